@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace zrv {
+
+// What the command line asked for.
+struct StartOptions {
+    QString programFolder;      // resolved program folder
+    bool newDatabase = false;   // --neue-datenbank
+    bool demoData = false;      // --demodaten
+    // Report to PDF without a window
+    QString report;             // --bericht
+    QString pdfFile;            // --pdf
+    QString rechnung;           // --rechnung JAHR-NR
+    int mandant = 0;            // --mandant
+    int jahr = 0;               // --jahr
+    int monat = 0;              // --monat
+    QString anwender;           // --anwender
+    int mahnstufe = 0;          // --mahnstufe
+    bool kopie = false;         // --kopie
+};
+
+// Creates the data file, asking for the administrator's password. Exit code.
+int runCreateDataFile(const StartOptions& opt);
+// Start-up of the program with its windows. Exit code.
+int runStartup(const StartOptions& opt);
+
+} // namespace zrv

@@ -1,0 +1,410 @@
+#include "Database.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <functional>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+namespace zrv {
+
+namespace {
+constexpr int kSaltSize = 16;
+constexpr int kKeySize = 32;
+constexpr int kKdfIterations = 64000; // the engine's default for this file format
+
+// Derived keys per (file salt, pass phrase digest): the expensive key derivation
+// runs once per file and process; the key itself never leaves memory.
+QMutex g_keyMutex;
+QHash<QByteArray, QByteArray> g_keys;
+
+QByteArray readSalt(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray salt = f.read(kSaltSize);
+    return salt.size() == kSaltSize ? salt : QByteArray();
+}
+
+QByteArray derivedKey(const QByteArray& salt, const QString& password)
+{
+    const QByteArray pw = password.toUtf8();
+    const QByteArray id = salt + QCryptographicHash::hash(pw, QCryptographicHash::Sha256);
+    QMutexLocker lock(&g_keyMutex);
+    auto it = g_keys.constFind(id);
+    if (it != g_keys.constEnd())
+        return *it;
+    QByteArray key(kKeySize, '\0');
+    if (PKCS5_PBKDF2_HMAC_SHA1(pw.constData(), pw.size(),
+                               reinterpret_cast<const unsigned char*>(salt.constData()),
+                               salt.size(), kKdfIterations, kKeySize,
+                               reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    g_keys.insert(id, key);
+    return key;
+}
+
+QString sqlText(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, Database& db)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, idx);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = toDbDate(v.toDate()).toUtf8();
+            rc = sqlite3_bind_text(st, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = toDbDateTime(v.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(st, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        db.fail(rc);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                   sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant();
+    }
+}
+} // namespace
+
+class Database::Stmt {
+public:
+    Stmt(Database& db, const QString& sql) : m_db(db)
+    {
+        const QByteArray s = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(db.m_db, s.constData(), s.size(), &m_st, nullptr);
+        if (rc != SQLITE_OK)
+            db.fail(rc);
+    }
+    ~Stmt() { sqlite3_finalize(m_st); }
+    void bind(const QVariantList* list, const QVariantMap* map)
+    {
+        if (list) {
+            const int n = sqlite3_bind_parameter_count(m_st);
+            if (n != list->size())
+                throw DbError(Err::InvalidCall,
+                              QStringLiteral("Anzahl der Parameter stimmt nicht (%1 statt %2)")
+                                  .arg(list->size())
+                                  .arg(n));
+            for (int i = 0; i < n; ++i)
+                bindValue(m_st, i + 1, list->at(i), m_db);
+        }
+        if (map) {
+            const int n = sqlite3_bind_parameter_count(m_st);
+            for (int i = 1; i <= n; ++i) {
+                QString name = sqlText(sqlite3_bind_parameter_name(m_st, i));
+                if (name.isEmpty())
+                    throw DbError(Err::InvalidCall, QStringLiteral("Unbenannter Parameter"));
+                name.remove(0, 1);
+                auto it = map->constFind(name);
+                if (it == map->constEnd()) {
+                    // parameter names match without regard to case
+                    for (auto j = map->constBegin(); j != map->constEnd(); ++j)
+                        if (j.key().compare(name, Qt::CaseInsensitive) == 0) {
+                            it = j;
+                            break;
+                        }
+                }
+                if (it == map->constEnd())
+                    throw DbError(Err::InvalidCall,
+                                  QStringLiteral("Parameter %1 fehlt").arg(name));
+                bindValue(m_st, i, *it, m_db);
+            }
+        }
+    }
+    bool step()
+    {
+        int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_db.fail(sqlite3_extended_errcode(m_db.m_db));
+    }
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+int QueryResult::column(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant QueryResult::value(int row, const QString& name) const
+{
+    const int c = column(name);
+    if (c < 0 || row < 0 || row >= rows.size())
+        return {};
+    return rows[row][c];
+}
+
+DatabasePtr Database::open(const QString& path, const QString& password, bool create)
+{
+    const bool exists = QFile::exists(path);
+    if (!exists && !create)
+        throw DbError(Err::FileNotFound,
+                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    DatabasePtr db(new Database);
+    db->m_path = path;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db->m_db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        db->fail(rc);
+
+    const QByteArray salt = exists ? readSalt(path) : QByteArray();
+    QByteArray keySql;
+    if (!salt.isEmpty()) {
+        const QByteArray key = derivedKey(salt, password);
+        if (key.isEmpty())
+            throw DbError(Err::WrongPassword, systemErrorText(Err::WrongPassword));
+        keySql = "PRAGMA key = \"x'" + key.toHex() + "'\"";
+    } else {
+        QByteArray pw = password.toUtf8();
+        pw.replace('\'', "''");
+        keySql = "PRAGMA key = '" + pw + "'";
+    }
+    rc = sqlite3_exec(db->m_db, keySql.constData(), nullptr, nullptr, nullptr);
+    keySql.fill('\0');
+    if (rc != SQLITE_OK)
+        db->fail(rc);
+    sqlite3_busy_timeout(db->m_db, 10000);
+    // The first read proves the key; a wrong one reports "not a database".
+    db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return db;
+}
+
+DatabasePtr Database::openPlain(const QString& path)
+{
+    DatabasePtr db(new Database);
+    db->m_path = path;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db->m_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        db->fail(rc);
+    return db;
+}
+
+Database::~Database()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Database::fail(int rc) const
+{
+    int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    if ((code & 0xff) == SQLITE_OK || (code & 0xff) == SQLITE_ROW || (code & 0xff) == SQLITE_DONE)
+        code = rc;
+    QString text = m_db ? sqlText(sqlite3_errmsg(m_db)) : sqlText(sqlite3_errstr(rc));
+    const int number = errorNumberFromSqlite(code);
+    if (number == Err::WrongPassword)
+        text = systemErrorText(number);
+    throw DbError(number, text);
+}
+
+void Database::forEachRow(const QString& sql, const QVariantList* list, const QVariantMap* map,
+                          const std::function<void(const QVector<QVariant>&)>& f,
+                          QStringList* columns)
+{
+    Stmt st(*this, sql);
+    st.bind(list, map);
+    const int n = sqlite3_column_count(st.get());
+    if (columns) {
+        columns->clear();
+        for (int i = 0; i < n; ++i)
+            columns->append(sqlText(sqlite3_column_name(st.get(), i)));
+    }
+    QVector<QVariant> row(n);
+    while (st.step()) {
+        for (int i = 0; i < n; ++i)
+            row[i] = columnValue(st.get(), i);
+        if (f)
+            f(row);
+    }
+}
+
+void Database::exec(const QString& sql, const QVariantList& params)
+{
+    forEachRow(sql, &params, nullptr, {}, nullptr);
+}
+
+void Database::exec(const QString& sql, const QVariantMap& params)
+{
+    forEachRow(sql, nullptr, &params, {}, nullptr);
+}
+
+void Database::execScript(const QString& sql)
+{
+    char* err = nullptr;
+    int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString text = sqlText(err);
+        sqlite3_free(err);
+        throw DbError(errorNumberFromSqlite(sqlite3_extended_errcode(m_db)), text);
+    }
+}
+
+QueryResult Database::query(const QString& sql, const QVariantList& params)
+{
+    QueryResult r;
+    forEachRow(sql, &params, nullptr, [&](const QVector<QVariant>& row) { r.rows.append(row); },
+               &r.columns);
+    return r;
+}
+
+QueryResult Database::query(const QString& sql, const QVariantMap& params)
+{
+    QueryResult r;
+    forEachRow(sql, nullptr, &params, [&](const QVector<QVariant>& row) { r.rows.append(row); },
+               &r.columns);
+    return r;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    QVariant out;
+    bool first = true;
+    forEachRow(sql, &params, nullptr,
+               [&](const QVector<QVariant>& row) {
+                   if (first && !row.isEmpty()) {
+                       out = row[0];
+                       if (!out.isValid())
+                           out = QVariant(QMetaType::fromType<QString>()); // a NULL value
+                   }
+                   first = false;
+               },
+               nullptr);
+    return out;
+}
+
+qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+int Database::changes() const { return sqlite3_changes(m_db); }
+
+QStringList Database::tableColumns(const QString& table)
+{
+    QStringList cols;
+    QString t = table;
+    t.replace('"', QString());
+    forEach(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t), {},
+            [&](const QVector<QVariant>& row) { cols.append(row[1].toString()); });
+    return cols;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN "
+                                 "('table','view') AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+void Database::begin(bool immediate)
+{
+    exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+void Database::commit() { exec(QStringLiteral("COMMIT")); }
+void Database::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Transaction::Transaction(Database& db, bool immediate) : m_db(db) { db.begin(immediate); }
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+QString toDbDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+QString toDbDateTime(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+QDate dateFromDb(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString s = v.toString();
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+QDateTime dateTimeFromDb(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString s = v.toString();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+    return dt;
+}
+
+} // namespace zrv

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace zrv {
+
+// User passwords are kept as salted hashes. Passwords match without regard to
+// letter case, so the hash is taken of the upper-case form.
+QString hashPassword(const QString& password);
+bool verifyPassword(const QString& storedHash, const QString& typed);
+
+} // namespace zrv

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QTime>
+
+namespace zrv {
+
+// Program-wide values, held for the whole run.
+struct Session {
+    static inline QString CurrentUser;
+    static inline QString CurrentPassword;
+    static inline bool IsAdmin = false;
+    static inline bool LoginSucceeded = false;
+    static inline int ExitConfirmed = 0;
+    static inline bool StartedFromStartup = false;
+    static inline QTime NextReminderTime;
+    static inline QString ActiveDocument;
+    // Address of the customer last shown by KundeAnzeigen.
+    static inline QString KundeAnrede, KundeName, KundeVorname, KundeStrasse, KundePlz, KundeOrt;
+};
+
+// The program folder holds DB/, Backup/ and Hilfe/.
+class ProgramFolder {
+public:
+    // Resolution order: the explicit option, ZRV_PROGRAMMORDNER, the executable's
+    // folder when it holds DB/, the user's data folder.
+    static QString resolve(const QString& fromOption, const QString& executableDir);
+    static void set(const QString& folder);
+    static QString path();
+    static QString dataFile();   // <folder>/DB/Daten.mdb
+    static QString backupDir();  // <folder>/Backup
+    static QString helpDir();    // <folder>/Hilfe
+};
+
+// Settings kept in the per-user settings store ("ZRV Tallmark" / "Settings").
+namespace Config {
+QString databasePassword();
+QString makerWebAddress();
+QString makerSupportEmail();
+} // namespace Config
+
+} // namespace zrv

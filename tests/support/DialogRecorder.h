@@ -1,0 +1,42 @@
+#pragma once
+#include "ui/DialogService.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace zrv::test {
+
+// Records every message instead of showing it, and answers questions and
+// file choices from scripted queues.
+class DialogRecorder : public DialogService {
+public:
+    struct Entry {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QString existingDirectory(QWidget*, const QString&, const QString&) override;
+    bool printerSetup(QWidget*, QPrinter*) override;
+
+    QList<Entry> entries;
+    QQueue<QMessageBox::StandardButton> answers; // for questions; default: the default button
+    QQueue<QString> fileAnswers;                 // empty when none queued (cancelled)
+    bool printerSetupAnswer = true;
+
+    void clear() { entries.clear(); }
+    QStringList texts() const;
+    const Entry* last() const { return entries.isEmpty() ? nullptr : &entries.last(); }
+    // Installs a fresh recorder and returns it (owned by the dialog service).
+    static DialogRecorder* install();
+};
+
+} // namespace zrv::test
