@@ -14,6 +14,8 @@ int errorNumberFromSqlite(int code)
         return Err::RowReferenced;
     case SQLITE_CONSTRAINT_NOTNULL:
         return Err::NullNotAllowed;
+    case SQLITE_CONSTRAINT_CHECK:
+        return Err::ValidationRule;
     default:
         break;
     }
@@ -52,6 +54,7 @@ QString systemErrorText(int number)
     case Err::RowReferenced: return QStringLiteral("Der Datensatz kann nicht gelöscht oder geändert werden, da er in einer verknüpften Tabelle verwendet wird.");
     case Err::TableLocked: return QStringLiteral("Die Tabelle ist gesperrt.");
     case Err::NullNotAllowed: return QStringLiteral("Das Feld darf keinen Nullwert enthalten.");
+    case Err::ValidationRule: return QStringLiteral("Der Wert verletzt eine Gültigkeitsregel der Tabelle.");
     default: return QStringLiteral("Datenbankfehler %1").arg(number);
     }
 }

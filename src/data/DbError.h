@@ -18,6 +18,7 @@ constexpr int FileInUse = 3045;
 constexpr int RowReferenced = 3200;
 constexpr int TableLocked = 3261;
 constexpr int NullNotAllowed = 3314;
+constexpr int ValidationRule = 3317;
 constexpr int General = 3000;
 } // namespace Err
 

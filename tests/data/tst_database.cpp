@@ -74,7 +74,9 @@ private slots:
     void newFileHasReferenceRows()
     {
         QCOMPARE(f->count("NummernKreise"), 12);
-        QCOMPARE(f->count("NummernKreise", "Wert <> 0 AND Schluessel NOT IN ('MwSt')"), 0);
+        QCOMPARE(f->count("NummernKreise", "Wert <> 0 AND Schluessel NOT IN ('MwSt', 'Anrede')"), 0);
+        QCOMPARE(f->count("Anreden"), 4);
+        QCOMPARE(f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'Anrede'").toInt(), 4);
         QCOMPARE(f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'").toInt(), 0);
         QCOMPARE(f->count("Mahnstufen"), 3);
         QCOMPARE(f->count("Laender", "Laendercode = 'D'"), 1);

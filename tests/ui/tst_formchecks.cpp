@@ -137,7 +137,7 @@ private slots:
     {
         auto db = OpenDataFile();
         for (int i = 1; i <= 3; ++i)
-            db->exec("INSERT INTO Anreden (AnredeID, Anrede) VALUES (?, ?)", {5000 + i, "N"});
+            db->exec("INSERT INTO Anreden (AnredeID, Anrede) VALUES (?, ?)", {5000 + i, QString("N%1").arg(i)});
         auto rs = RecordSet::openTable(db, "Anreden", "AnredeID > 5000", {}, "AnredeID");
         QWidget w;
         auto* lay = new QHBoxLayout(&w);

@@ -1,0 +1,238 @@
+#include "StoredQueries.h"
+
+// Parameter values arrive as numbers or as text, whichever the caller has at
+// hand. Compared with a table column they take the column's type by themselves;
+// compared with a computed value they are cast first, or "2024" would never
+// equal 2024.
+
+namespace zrv {
+
+namespace {
+
+QList<StoredQuery> buildStoredQueries()
+{
+    return {
+        // Customer window: contact persons and delivery addresses of one customer.
+        {"qryprmAnsprechPartner", {QStringLiteral("prmKundenNr")}, QStringLiteral(R"(
+SELECT * FROM Ansprechpartner
+WHERE KundenNr = :prmKundenNr
+ORDER BY AnsprechPartnerID)"),
+         "Ansprechpartner"},
+
+        {"qryprmLieferadresse", {QStringLiteral("prmKundenNr")}, QStringLiteral(R"(
+SELECT * FROM Lieferadressen
+WHERE KundenNr = :prmKundenNr
+ORDER BY LieferadressenID)"),
+         "Lieferadressen"},
+
+        // Countries: id to code for the main and the delivery address, code to id.
+        {"qryprmLand", {QStringLiteral("prmLaenderID")}, QStringLiteral(R"(
+SELECT Laendercode, LaenderID, Land FROM Laender
+WHERE LaenderID = :prmLaenderID)")},
+
+        {"qryPrmLaenderLieferadressen", {QStringLiteral("prmLaenderID")}, QStringLiteral(R"(
+SELECT Laendercode, LaenderID, Land FROM Laender
+WHERE LaenderID = :prmLaenderID)")},
+
+        {"qryprmLaenderCode", {QStringLiteral("prmLaenderCode")}, QStringLiteral(R"(
+SELECT LaenderID, Laendercode, Land FROM Laender
+WHERE Laendercode = :prmLaenderCode
+ORDER BY LaenderID)")},
+
+        // Service catalogue: the sub services of one main service, in number order.
+        {"qryprmLeistungen", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
+SELECT * FROM Teilleistungen
+WHERE VorgangsNr = :prmVorgangsNr
+ORDER BY CAST(TeilleistungsID AS INTEGER), TeilleistungsID)"),
+         "Teilleistungen"},
+
+        // Service selection. Should two main services share a name, the one that
+        // is not locked and has the lowest number is meant; the sub-service
+        // queries follow the same choice. Locked sub services are not offered.
+        {"qryprmHauptleistungenStr", {QStringLiteral("prmHauptleistung")}, QStringLiteral(R"(
+SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
+       SperreJN
+FROM Hauptleistungen
+WHERE Hauptleistung = :prmHauptleistung
+ORDER BY SperreJN, CAST(VorgangsNr AS INTEGER), VorgangsNr)")},
+
+        {"qryprmHauptleistungenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
+SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
+       SperreJN
+FROM Hauptleistungen
+WHERE VorgangsNr = :prmVorgangsNr)")},
+
+        {"qryprmTeilleistungFindenStr", {QStringLiteral("prmHauptleistung")},
+         QStringLiteral(R"(
+SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
+       h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
+       h.Menge AS HauptleistungsMenge
+FROM Teilleistungen t
+JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
+WHERE t.SperreJN = 0
+  AND h.VorgangsNr = (SELECT VorgangsNr FROM Hauptleistungen
+                      WHERE Hauptleistung = :prmHauptleistung
+                      ORDER BY SperreJN, CAST(VorgangsNr AS INTEGER), VorgangsNr
+                      LIMIT 1)
+ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
+
+        {"qryprmTeilleistungFindenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
+SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
+       h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
+       h.Menge AS HauptleistungsMenge
+FROM Teilleistungen t
+JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
+WHERE t.SperreJN = 0 AND h.VorgangsNr = :prmVorgangsNr
+ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
+
+        // Reprint list: invoices or credit notes of a year, month of creation and
+        // issuing company. A yes/no may come as 1, -1, "1" or "true".
+        {"qryprmRechnungsUebersicht",
+         {QStringLiteral("prmJahr"), QStringLiteral("prmMonat"), QStringLiteral("prmMandant"),
+          QStringLiteral("prmGutschriftJN")},
+         QStringLiteral(R"(
+SELECT k.RechnungsNr, k.KundenNr, c.Name, k.DatumAnlage, k.GedrucktJN, k.GebuchtJN,
+       k.Buchungsdatum, k.GutschriftJN, k.Verarbeitungsstatus,
+       k.RechnungsJahr, k.Monat, k.AdressenID, c.Vorname
+FROM RechnungsKopf k
+LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr
+WHERE k.RechnungsJahr = :prmJahr
+  AND k.Monat = :prmMonat
+  AND k.AdressenID = :prmMandant
+  AND (k.GutschriftJN <> 0) = (CAST(:prmGutschriftJN AS INTEGER) <> 0
+                               OR lower(:prmGutschriftJN) = 'true')
+ORDER BY k.RechnungsNr)")},
+
+        // Appointment overview: one user's appointments of a month, by their
+        // first day (or by the month of creation when they have none).
+        {"qryprmTermine",
+         {QStringLiteral("prmJahr"), QStringLiteral("prmMonat"), QStringLiteral("prmAnwender")},
+         QStringLiteral(R"(
+SELECT TerminID, KundenNr, Grund, Memo, Ort, DatumBeginn, DatumEnde, ZeitBeginn, ZeitEnde,
+       ErinnerungJN, Erinnerungsintervall, Anwender
+FROM qryTerminUebersicht
+WHERE Jahr = CAST(:prmJahr AS INTEGER)
+  AND Monat = CAST(:prmMonat AS INTEGER)
+  AND Anwender = :prmAnwender
+ORDER BY DatumBeginn, ZeitBeginn, TerminID)")},
+
+        // Reminders. prmUhrZeit is now plus the look-ahead of 15 minutes: an
+        // appointment of the day (or of a span of days covering it) is due from
+        // 15 minutes before its start until it starts, and is reminded again
+        // after its interval as long as it stays due. The earliest start first.
+        {"qryprmTermineIntervall",
+         {QStringLiteral("prmDatum"), QStringLiteral("prmUhrZeit"),
+          QStringLiteral("prmAnwender")},
+         QStringLiteral(R"(
+SELECT ZeitBeginn, ZeitEnde, Erinnerungsintervall, TerminID, Grund, Ort, DatumBeginn, DatumEnde
+FROM Termine
+WHERE date(DatumBeginn) <= date(:prmDatum)
+  AND date(COALESCE(NULLIF(DatumEnde, ''), DatumBeginn)) >= date(:prmDatum)
+  AND time(ZeitBeginn) >= time(:prmUhrZeit, '-15 minutes')
+  AND time(ZeitBeginn) <= time(:prmUhrZeit)
+  AND Anwender = :prmAnwender
+  AND ErinnerungJN <> 0
+  AND Erinnerungsintervall > 0
+ORDER BY time(ZeitBeginn), TerminID)")},
+
+        // Statistics: one row per invoice and credit note of a year and issuing
+        // company, by month of creation or by month of booking.
+        {"qryrptMonatsStatistikRechnungen",
+         {QStringLiteral("prmJahr"), QStringLiteral("prmMandant")},
+         QStringLiteral(R"(
+SELECT Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus,
+       RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto
+FROM qryRechnungsSummen
+WHERE RechnungsJahr = :prmJahr
+  AND AdressenID = :prmMandant
+ORDER BY Monat, RechnungsNr)")},
+
+        {"qryrptMonatsStatistikRechnungenBuchung",
+         {QStringLiteral("prmJahr"), QStringLiteral("prmMandant")},
+         QStringLiteral(R"(
+SELECT BuchungsMonat AS Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus,
+       RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto
+FROM qryRechnungsSummen
+WHERE GebuchtJN <> 0
+  AND BuchungsJahr = CAST(:prmJahr AS INTEGER)
+  AND AdressenID = :prmMandant
+ORDER BY BuchungsMonat, RechnungsNr)")},
+
+        // Invoice and credit note: one row per position with header, customer and
+        // travel costs (see the view for the value columns).
+        {"qryrptRechnungAnzeigen",
+         {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr")},
+         QStringLiteral(R"(
+SELECT * FROM qryRechnungsDaten
+WHERE RechnungsNr = :prmRechnungsNr
+  AND RechnungsJahr = :prmRechnungsJahr
+ORDER BY Position)")},
+
+        // Dunning letter: printed only for a letter that was created; its date is
+        // the day the letter was created.
+        {"qryrptMahnungen",
+         {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr"),
+          QStringLiteral("prmMahnstufeID")},
+         QStringLiteral(R"(
+SELECT s.Bezeichnung, s.Nachfrist, s.Kopftext, s.Fusstext, s.Mahngebuehr,
+       a.Anrede, c.Name, c.Vorname, c.Strasse, c.plz, c.Ort,
+       v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, v.DatumAnlage,
+       v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage,
+       k.DatumAnlage AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
+FROM Mahnvorschlag v
+JOIN Mahnstufen s ON s.MahnstufenID = v.MahnstufenID
+JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND k.RechnungsJahr = v.RechnungsJahr
+LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr
+LEFT JOIN Anreden a ON a.AnredeID = c.AnredeID
+LEFT JOIN qryRechnungsSummen r ON r.RechnungsNr = v.RechnungsNr
+                              AND r.RechnungsJahr = v.RechnungsJahr
+WHERE v.RechnungsNr = :prmRechnungsNr
+  AND v.RechnungsJahr = :prmRechnungsJahr
+  AND v.MahnstufenID = :prmMahnstufeID)")},
+
+        // Booking journal of a month, in booking order.
+        {"qryrptBuchungsjournal", {QStringLiteral("prmJahr"), QStringLiteral("prmMonat")},
+         QStringLiteral(R"(
+SELECT j.RechnungsNr, j.RechnungsJahr, j.ErloeskontoID, e.Erloeskonto, j.Monat,
+       j.Monatsanfangsbestand, j.BelegNr, j.BelegDatum, j.WertZustelldatum,
+       j.Verwendungszweck1, j.Verwendungszweck2, j.Bemerkungen, j.Betrag, j.MwSt,
+       j.SollHaben, j.TanNr, j.DatumAnlage, j.Anwender
+FROM Buchungsjournal j
+LEFT JOIN ErloesKonten e ON e.ErloeskontoID = j.ErloeskontoID
+WHERE j.RechnungsJahr = :prmJahr
+  AND j.Monat = :prmMonat
+ORDER BY j.BelegDatum, j.RechnungsNr)")},
+
+        // Appointment list: one user's appointments of a month, in the order of
+        // its groups (user, customer) and then by time.
+        {"qryrptTermineAnzeigen",
+         {QStringLiteral("prmTerminJahr"), QStringLiteral("prmMonat"),
+          QStringLiteral("prmAnwender")},
+         QStringLiteral(R"(
+SELECT Anwender, KundenNr, Name, Strasse, KundeOrt, DatumBeginn, DatumEnde, ZeitBeginn,
+       ZeitEnde, Grund, Memo, Monat, Jahr, TerminID, Ort
+FROM qryTerminUebersicht
+WHERE Jahr = CAST(:prmTerminJahr AS INTEGER)
+  AND Monat = CAST(:prmMonat AS INTEGER)
+  AND Anwender = :prmAnwender
+ORDER BY Anwender, Name, KundenNr, DatumBeginn, ZeitBeginn, TerminID)")},
+    };
+}
+
+} // namespace
+
+const QList<StoredQuery>& storedQueries()
+{
+    static const QList<StoredQuery> queries = buildStoredQueries();
+    return queries;
+}
+
+const StoredQuery* findStoredQuery(const QString& name)
+{
+    for (const StoredQuery& q : storedQueries())
+        if (name.compare(QLatin1String(q.name), Qt::CaseInsensitive) == 0)
+            return &q;
+    return nullptr;
+}
+
+} // namespace zrv
