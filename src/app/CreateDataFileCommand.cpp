@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,8 +29,12 @@ QString readSecretLine(const char* prompt, bool terminal)
         quiet.c_lflag &= ~ECHO;
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    QTextStream in(stdin);
-    QString line = in.readLine();
+    // Unbuffered beyond the line: the second password is still waiting on stdin.
+    std::string raw;
+    std::getline(std::cin, raw);
+    QString line = QString::fromStdString(raw);
+    if (line.endsWith('\r'))
+        line.chop(1);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         std::fputs("\n", stderr);

@@ -1,0 +1,144 @@
+#include "BerichtVorschauDrucken.h"
+
+#include "Firmendaten.h"
+#include "ReportBranches.h"
+#include "ReportEngine.h"
+#include "ReportError.h"
+#include "ReportPreview.h"
+#include "data/ErrorLog.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <new>
+
+namespace zrv {
+
+namespace {
+
+PrinterFactory& printerFactory() {
+    static PrinterFactory f;
+    return f;
+}
+
+std::unique_ptr<QPrinter> makePrinter() {
+    if (printerFactory())
+        return printerFactory()();
+    // Without any printer Qt would quietly write a PDF file nobody asked for.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        throw ReportError(RptErr::PrinterInit, QStringLiteral("Es ist kein Drucker eingerichtet."));
+    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+// The hourglass while a run lasts; it returns to normal however the run ends.
+class BusyCursor {
+  public:
+    BusyCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~BusyCursor() {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+
+  private:
+    bool m_set = false;
+};
+
+void logRunError(const QString& report, int number, const QString& text) {
+    LogError(number, text, QStringLiteral("Fehler Bericht Drucken"),
+             QStringLiteral("BerichtVorschauDrucken;") + report, QDateTime::currentDateTime(),
+             Session::CurrentUser);
+}
+
+void output(const ReportEngine& engine, const ReportRequest& req, ReportDestination dest,
+            const QString& pdfFile, ReportRunResult& result) {
+    switch (dest) {
+    case ReportDestination::PdfFile:
+        result.pages = engine.writePdf(pdfFile);
+        break;
+    case ReportDestination::Printer:
+        for (int i = 0; i < req.bytKopien; ++i) {
+            std::unique_ptr<QPrinter> printer = makePrinter();
+            result.pages = engine.print(*printer);
+            ++result.jobs;
+        }
+        break;
+    case ReportDestination::Preview:
+        result.pages = showReportPreview(std::make_shared<ReportEngine>(engine));
+        break;
+    }
+}
+
+} // namespace
+
+void setPrinterFactory(PrinterFactory factory) {
+    printerFactory() = std::move(factory);
+}
+
+ReportRunResult runReport(const ReportRequest& req, ReportDestination dest,
+                          const QString& pdfFile) {
+    ReportRunResult result;
+    BusyCursor busy;
+    try {
+        if (req.intMandant != 0)
+            FirmendatenLaden(req.intMandant);
+        auto db = OpenDataFile();
+        std::optional<PreparedReport> prepared = prepareReport(*db, req);
+        if (!prepared) {
+            result.outcome = ReportRunResult::UnknownReport;
+            return result;
+        }
+        if (prepared->secondReadingRows == 0 || prepared->command.isEmpty()) {
+            result.outcome = ReportRunResult::Empty;
+            return result;
+        }
+        const ReportEngine engine(std::move(prepared->layout), std::move(prepared->command));
+        output(engine, req, dest, pdfFile, result);
+    } catch (const ReportError& e) {
+        result.outcome = ReportRunResult::EngineError;
+        result.errorNumber = e.number();
+        result.errorText = e.text();
+    } catch (const DbError& e) {
+        result.outcome = ReportRunResult::DataError;
+        result.errorNumber = e.number();
+        result.errorText = e.text();
+    } catch (const std::bad_alloc&) {
+        result.outcome = ReportRunResult::EngineError;
+        result.errorNumber = RptErr::OutOfMemory;
+        result.errorText = QStringLiteral("Nicht genügend Speicher.");
+    } catch (const std::exception& e) {
+        result.outcome = ReportRunResult::DataError;
+        result.errorNumber = Err::General;
+        result.errorText = QString::fromUtf8(e.what());
+    }
+    if (result.outcome == ReportRunResult::EngineError ||
+        result.outcome == ReportRunResult::DataError)
+        logRunError(req.strBericht, result.errorNumber, result.errorText);
+    return result;
+}
+
+void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 bytKopien,
+                            qint16 intRechnungsNr, qint16 intJahr, quint8 bytMonat,
+                            const QString& strAnwender, bool bolKopie, qint16 intMandant,
+                            quint8 bytMahnstufe) {
+    ReportRequest req;
+    req.strBericht = strBericht;
+    req.bytKopien = bytKopien;
+    req.intRechnungsNr = intRechnungsNr;
+    req.intJahr = intJahr;
+    req.bytMonat = bytMonat;
+    req.strAnwender = strAnwender;
+    req.bolKopie = bolKopie;
+    req.intMandant = intMandant;
+    req.bytMahnstufe = bytMahnstufe;
+    const ReportRunResult r =
+        runReport(req, bolDrucken ? ReportDestination::Printer : ReportDestination::Preview);
+    if (r.outcome == ReportRunResult::EngineError)
+        handleReportEngineError(ReportError(r.errorNumber, r.errorText));
+}
+
+} // namespace zrv

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace zrv {
+
+// The one way to print or preview a document. strBericht is one of "rptRechnung",
+// "rptGutschrift", "rptBuchungsjournal", "rptMahnung", "rptTermine"; any other name
+// does nothing. Failures are written to the error log; printing problems are
+// shown with the report engine's messages. Empty data end silently.
+void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 bytKopien,
+                            qint16 intRechnungsNr, qint16 intJahr, quint8 bytMonat,
+                            const QString& strAnwender, bool bolKopie, qint16 intMandant,
+                            quint8 bytMahnstufe);
+
+// The arguments of one run.
+struct ReportRequest {
+    QString strBericht;
+    quint8 bytKopien = 1;
+    qint16 intRechnungsNr = 0;
+    qint16 intJahr = 0;
+    quint8 bytMonat = 0;
+    QString strAnwender;
+    bool bolKopie = false;
+    qint16 intMandant = 0;
+    quint8 bytMahnstufe = 0;
+};
+
+enum class ReportDestination { Printer, Preview, PdfFile };
+
+struct ReportRunResult {
+    enum Outcome { Done, Empty, UnknownReport, DataError, EngineError } outcome = Done;
+    int errorNumber = 0;
+    QString errorText;
+    int pages = 0;
+    int jobs = 0; // print jobs sent
+};
+
+// One run without any message of its own: the runner's frame and branch, writing
+// the error log on failure. BerichtVorschauDrucken and the command line build on it.
+ReportRunResult runReport(const ReportRequest& request, ReportDestination destination,
+                          const QString& pdfFile = {});
+
+// Where print jobs go; tests direct them into PDF files. Null restores the default
+// printer.
+using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
+void setPrinterFactory(PrinterFactory factory);
+
+} // namespace zrv

@@ -1,0 +1,36 @@
+#pragma once
+#include "ReportLayout.h"
+#include "ReportRows.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace zrv {
+
+// Renders a layout against its rows onto a paged device (PDF writer, printer,
+// preview). Two passes: the bands are measured and paginated first, so that
+// "%P" prints the real page count.
+class ReportEngine {
+  public:
+    ReportEngine(ReportLayout layout, QueryResult data);
+
+    const ReportLayout& layout() const { return m_layout; }
+    const ReportRows& rows() const { return m_rows; }
+
+    // A4 portrait, measured from the paper's edge.
+    void prepareDevice(QPagedPaintDevice& device) const;
+    // Paints every page; the painter is active on the device. Returns the page count.
+    int paint(QPainter& painter, QPagedPaintDevice& device) const;
+
+    // Writes a PDF file atomically (nothing is left behind on failure). Page count.
+    int writePdf(const QString& fileName) const;
+    // One complete print job on the given printer. Page count.
+    int print(QPrinter& printer) const;
+
+  private:
+    ReportLayout m_layout;
+    ReportRows m_rows;
+};
+
+} // namespace zrv
