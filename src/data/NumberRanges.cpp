@@ -29,16 +29,25 @@ void checkRange(qint64 value, const QString& key)
 
 int NextNumber(const QString& Schluessel, int step)
 {
-    auto db = OpenDataFile();
     // The write lock is taken before reading, so two processes never read the
-    // same value; a busy file is waited for by the connection's busy timeout.
-    Transaction t(*db, true);
-    const qint64 next = storedValue(*db, Schluessel) + step;
-    checkRange(next, Schluessel);
-    db->exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = ?"),
-             {next, Schluessel});
-    t.commit();
-    return static_cast<int>(next);
+    // same value. A busy file is waited for by the connection's busy timeout; the
+    // engine's waiting is not fair, so a draw that still met a lock tries again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            auto db = OpenDataFile();
+            Transaction t(*db, true);
+            const qint64 next = storedValue(*db, Schluessel) + step;
+            checkRange(next, Schluessel);
+            db->exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = ?"),
+                     {next, Schluessel});
+            t.commit();
+            return static_cast<int>(next);
+        } catch (const DbError& e) {
+            if (e.number() != Err::TableLocked || attempt == kAttempts)
+                throw;
+        }
+    }
 }
 
 int PeekNumber(const QString& Schluessel, int step)
