@@ -22,6 +22,11 @@ public:
         if (e->type() == QEvent::FocusIn)
             if (auto* w = qobject_cast<QWidget*>(o); w && !w->toolTip().isEmpty())
                 SetStatusText(w->toolTip());
+        // "While it has the focus": leaving the control clears the hint again.
+        if (e->type() == QEvent::FocusOut)
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->toolTip().isEmpty() &&
+                                                     currentStatusText() == w->toolTip())
+                SetStatusText(QStringLiteral(" "));
         return false;
     }
 };

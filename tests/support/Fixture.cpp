@@ -37,6 +37,7 @@ void initTestEnvironment()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     static QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
 }
 
 Fixture::Fixture(bool withDemoData)

@@ -1,0 +1,27 @@
+#include "frmBLZ.h"
+#include "frmKopfFusstexte.h"
+#include "frmPLZ.h"
+#include "frmZahlungsbedingungen.h"
+#include "ui/EditWindow.h"
+#include "ui/WindowRegistry.h"
+
+namespace zrv {
+
+namespace {
+template <class W> void addOpener(const QString& entry, const QString& mode) {
+    WindowRegistry::add(entry, [mode] { singleWindow<W>()->Aufruf(mode); });
+}
+} // namespace
+
+void registerMasterdataWindows() {
+    addOpener<frmZahlungsbedingungen>(QStringLiteral("mnuZahlungskonditionenAnlegen"), kErstellen);
+    addOpener<frmZahlungsbedingungen>(QStringLiteral("mnuZahlungskonditionenBearbeiten"),
+                                      kBearbeiten);
+    addOpener<frmKopfFusstexte>(QStringLiteral("mnuKopfFussZeileBearbeiten"), kBearbeiten);
+    addOpener<frmPLZ>(QStringLiteral("mnuPlzErstellen"), kErstellen);
+    addOpener<frmPLZ>(QStringLiteral("mnuPlzBearbeiten"), kBearbeiten);
+    addOpener<frmBLZ>(QStringLiteral("mnuBankErstellen"), kErstellen);
+    addOpener<frmBLZ>(QStringLiteral("mnuBankenBearbeiten"), kBearbeiten);
+}
+
+} // namespace zrv

@@ -1,0 +1,48 @@
+#pragma once
+#include "data/RecordSet.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zrv {
+
+class DbError;
+
+// Payment terms: text, cash-discount days and two cash-discount rates.
+class frmZahlungsbedingungen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmZahlungsbedingungen(QWidget* parent = nullptr);
+    ~frmZahlungsbedingungen() override;
+
+    // "Erstellen" or "Bearbeiten"; an open window only changes its functions.
+    void Aufruf(const QString& mode);
+
+  private:
+    void buildUi();
+    void showCurrent();
+    void clearFields();
+    void navigate(int direction);
+    void execute();
+    void add();
+    void change();
+    void remove();
+    bool fieldsAreValid();
+    void checkNumberOnLeave(QLineEdit* box);
+    void writeFields();
+    void reportFailure(const DbError& e, const QString& beschreibung);
+
+    RecordSet m_rs;
+    bool m_hasCurrent = false; // false after a deletion until the next navigation
+    QList<QLineEdit*> m_boxes; // txtZahlungsb(0) .. (4)
+    QPlainTextEdit* m_remark = nullptr;
+    QComboBox* m_functions = nullptr;
+    QPushButton* m_execute = nullptr;
+};
+
+} // namespace zrv
