@@ -59,8 +59,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption mahnstufe(QStringLiteral("mahnstufe"), QStringLiteral("Mahnstufe."),
                                        QStringLiteral("stufe"));
     const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
+    const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
+                                      QStringLiteral("Startet ohne Startbild."));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie});
+                  mahnstufe, kopie, noSplash});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -78,6 +80,7 @@ int main(int argc, char* argv[])
     opt.anwender = p.value(anwender);
     opt.mahnstufe = p.value(mahnstufe).toInt();
     opt.kopie = p.isSet(kopie);
+    opt.ohneStartbild = p.isSet(noSplash);
 
     if (opt.newDatabase)
         return zrv::runCreateDataFile(opt);

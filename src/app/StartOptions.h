@@ -18,6 +18,7 @@ struct StartOptions {
     QString anwender;           // --anwender
     int mahnstufe = 0;          // --mahnstufe
     bool kopie = false;         // --kopie
+    bool ohneStartbild = false; // --ohne-startbild
 };
 
 // Creates the data file, asking for the administrator's password. Exit code.

@@ -1,0 +1,131 @@
+#include "PasswordStore.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#ifdef ZRV_HAVE_KEYCHAIN
+#include <qt6keychain/keychain.h>
+#endif
+
+namespace zrv {
+
+namespace {
+const QString kNoKeyring = QStringLiteral(
+    "Kein Schlüsselbund des Desktops erreichbar: das Kennwort kann nicht gespeichert werden.");
+
+#ifdef ZRV_HAVE_KEYCHAIN
+const QString kService = QStringLiteral("ZRV Tallmark");
+
+QString keyFor(const QString& user) {
+    return QStringLiteral("Kennwort/") + user.toUpper();
+}
+
+// Runs a keychain job to its end; a keyring that does not answer in time counts
+// as not there, so sign-in never hangs on it.
+bool runJob(QKeychain::Job& job) {
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    job.setAutoDelete(false);
+    job.start();
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return finished;
+}
+
+class KeyringStore : public PasswordStore {
+  public:
+    bool available() override {
+        if (!m_checked)
+            read(QStringLiteral("?"));
+        return m_available;
+    }
+    QString reason() const override { return m_available ? QString() : kNoKeyring; }
+
+    std::optional<QString> read(const QString& user) override {
+        if (m_checked && !m_available)
+            return std::nullopt;
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(keyFor(user));
+        const bool done = runJob(job);
+        note(done, job.error());
+        if (!done || job.error() != QKeychain::NoError)
+            return std::nullopt;
+        return job.textData();
+    }
+    bool write(const QString& user, const QString& password) override {
+        if (m_checked && !m_available)
+            return false;
+        QKeychain::WritePasswordJob job(kService);
+        job.setKey(keyFor(user));
+        job.setTextData(password);
+        const bool done = runJob(job);
+        note(done, job.error());
+        return done && job.error() == QKeychain::NoError;
+    }
+    void remove(const QString& user) override {
+        if (m_checked && !m_available)
+            return;
+        QKeychain::DeletePasswordJob job(kService);
+        job.setKey(keyFor(user));
+        note(runJob(job), job.error());
+    }
+
+  private:
+    void note(bool done, QKeychain::Error e) {
+        m_checked = true;
+        m_available = done && e != QKeychain::NoBackendAvailable &&
+                      e != QKeychain::AccessDeniedByUser && e != QKeychain::OtherError;
+    }
+    bool m_checked = false;
+    bool m_available = false;
+};
+#else
+class KeyringStore : public MemoryPasswordStore {
+  public:
+    KeyringStore() : MemoryPasswordStore(false) {}
+};
+#endif
+
+std::unique_ptr<PasswordStore>& slot() {
+    static std::unique_ptr<PasswordStore> s;
+    return s;
+}
+} // namespace
+
+PasswordStore& PasswordStore::instance() {
+    if (!slot())
+        slot() = std::make_unique<KeyringStore>();
+    return *slot();
+}
+
+void PasswordStore::install(std::unique_ptr<PasswordStore> store) {
+    slot() = std::move(store);
+}
+
+QString MemoryPasswordStore::reason() const {
+    return m_available ? QString() : kNoKeyring;
+}
+
+std::optional<QString> MemoryPasswordStore::read(const QString& user) {
+    if (!m_available || !m_passwords.contains(user.toUpper()))
+        return std::nullopt;
+    return m_passwords.value(user.toUpper());
+}
+
+bool MemoryPasswordStore::write(const QString& user, const QString& password) {
+    if (!m_available)
+        return false;
+    m_passwords.insert(user.toUpper(), password);
+    return true;
+}
+
+void MemoryPasswordStore::remove(const QString& user) {
+    m_passwords.remove(user.toUpper());
+}
+
+} // namespace zrv

@@ -1,0 +1,150 @@
+#include "frmLogin.h"
+
+#include "AppSettings.h"
+#include "AppWindows.h"
+#include "PasswordStore.h"
+#include "SignIn.h"
+#include "frmMDI.h"
+
+#include "admin/frmAnwender.h"
+#include "data/DataFile.h"
+#include "data/Session.h"
+#include "ui/DialogService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace zrv {
+
+frmLogin::frmLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("System-Anmeldung"));
+    setModal(true);
+
+    auto* lblUser = new QLabel(QStringLiteral("&Benutzername:"), this);
+    lblUser->setObjectName(QStringLiteral("lblLabels_0"));
+    m_user = new QComboBox(this);
+    m_user->setObjectName(QStringLiteral("cmdAnwender"));
+    m_user->setEditable(false);
+    m_user->setToolTip(QStringLiteral(
+        "Benutzername auswählen und Passwort eingeben, um sich an das System anzumelden"));
+    m_user->setMinimumContentsLength(18);
+    lblUser->setBuddy(m_user);
+
+    auto* lblPassword = new QLabel(QStringLiteral("&Kennwort:"), this);
+    lblPassword->setObjectName(QStringLiteral("lblLabels_1"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(20);
+    m_password->setToolTip(QStringLiteral("Geben Sie Ihr Kennwort ein"));
+    m_password->installEventFilter(this);
+    lblPassword->setBuddy(m_password);
+
+    m_remember = new QCheckBox(QStringLiteral("Kennwort speichern"), this);
+    m_remember->setObjectName(QStringLiteral("chkKennwort"));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &frmLogin::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblUser, 0, 0);
+    grid->addWidget(m_user, 0, 1);
+    grid->addWidget(lblPassword, 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(m_remember, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    AnwenderLesen(m_user);
+    SetReportConnection();
+
+    PasswordStore& store = PasswordStore::instance();
+    if (!store.available()) {
+        m_remember->setEnabled(false);
+        m_remember->setToolTip(store.reason());
+    }
+    const QString remembered =
+        readSetting(QStringLiteral("User"), QStringLiteral("Administrator")).toString();
+    const int index = m_user->findText(remembered, Qt::MatchFixedString);
+    if (index >= 0) {
+        m_user->setCurrentIndex(index);
+        m_password->setText(store.read(m_user->currentText()).value_or(QString()).left(20));
+        m_remember->setChecked(!m_password->text().isEmpty());
+    } else {
+        m_user->setCurrentIndex(m_user->findText(QStringLiteral("Administrator")));
+        m_password->clear();
+        m_remember->setChecked(false);
+    }
+    Session::LoginSucceeded = false;
+}
+
+void frmLogin::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    centerDialogInMainWindow(this);
+    if (m_user->currentIndex() >= 0)
+        m_password->setFocus();
+}
+
+bool frmLogin::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_password && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_password, &QLineEdit::selectAll);
+    return QDialog::eventFilter(o, e);
+}
+
+void frmLogin::cmdOK_Click() {
+    const QString user = m_user->currentIndex() >= 0 ? m_user->currentText() : QString();
+    if (user.isEmpty()) {
+        msgInfo(QStringLiteral("Bitte die Felder vollständig ausfüllen!"), kMsgTitle, this);
+        return;
+    }
+    if (!CheckPassword(user, m_password->text())) {
+        msgError(QStringLiteral("Anwender unbekannt oder ungültiges Kennwort. Bitte versuchen Sie "
+                                "es noch einmal!"),
+                 kMsgTitle, this);
+        m_password->setFocus();
+        return;
+    }
+    Session::LoginSucceeded = true;
+    frmMDI* mdi = frmMDI::instance();
+    ApplyMenuRights(mdi, user);
+    if (mdi)
+        mdi->setWindowTitle(signedInCaption(user));
+    writeSetting(QStringLiteral("User"), user);
+    // The password is never written to the settings file; the keyring keeps it.
+    writeSetting(QStringLiteral("Kennwort"), QString());
+    PasswordStore& store = PasswordStore::instance();
+    if (m_remember->isChecked() && m_remember->isEnabled())
+        store.write(user, m_password->text());
+    else if (store.available())
+        store.remove(user);
+    accept();
+    LogSignIn(Session::CurrentUser);
+    if (mdi)
+        mdi->timer1()->start(10000);
+    Session::NextReminderTime = QTime::currentTime();
+}
+
+void frmLogin::reject() {
+    Session::LoginSucceeded = false;
+    QDialog::reject();
+}
+
+} // namespace zrv
