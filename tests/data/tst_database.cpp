@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "data/RecordSet.h"
 #include "data/SharedOps.h"
+#include "data/StoredQueries.h"
 #include "data/UserRights.h"
 
 #include <QFile>
@@ -278,6 +279,41 @@ private slots:
         // identifiers never come from outside text
         QVERIFY_THROWS_EXCEPTION(DbError, SaveHeaderFooterText("RechnungsKopf; DROP", 1, "", "",
                                                                "RechnungsNr", "RechnungsJahr", 1));
+    }
+
+    // Every query the windows and reports call by name exists and runs on the
+    // demo office, whatever its parameters hold.
+    void storedQueriesRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* n :
+             {"qryAdressenAnzeigen", "qryKundenAnzeigen", "qryPLZOrt", "qryRechnungsKopf",
+              "qryRechnungsPositionenAnzeigen", "qryPrmLaenderLieferadressen",
+              "qryprmAnsprechPartner", "qryprmHauptleistungenInt", "qryprmHauptleistungenStr",
+              "qryprmLaenderCode", "qryprmLand", "qryprmLeistungen", "qryprmLieferadresse",
+              "qryprmRechnungsUebersicht", "qryprmTeilleistungFindenInt",
+              "qryprmTeilleistungFindenStr", "qryprmTermineIntervall", "qryprmTermine",
+              "qryrptBuchungsjournal", "qryrptMahnungen", "qryrptMonatsStatistikRechnungenBuchung",
+              "qryrptMonatsStatistikRechnungen", "qryrptRechnungAnzeigen", "qryrptTermineAnzeigen"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void storedQueriesRun()
+    {
+        QFETCH(QString, name);
+        test::Fixture demo(true);
+        auto db = demo.db();
+        if (const StoredQuery* q = findStoredQuery(name)) {
+            QVERIFY(!q->parameters.isEmpty());
+            for (const QVariant& value : {QVariant(1), QVariant("O'Brien"), QVariant()}) {
+                QVariantMap params;
+                for (const QString& p : q->parameters)
+                    params.insert(p, value);
+                db->query(q->sql, params); // throws on any fault
+            }
+        } else {
+            QVERIFY2(db->tableExists(name), qPrintable(name));
+            QVERIFY(db->query("SELECT * FROM " + name).size() > 0);
+        }
     }
 
     void dataConnectionNeedsAUser()
