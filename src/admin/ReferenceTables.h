@@ -9,41 +9,17 @@ ReferenceTableDef zahlungsartenDef();
 ReferenceTableDef ustDef();
 ReferenceTableDef erloeskontenDef();
 
-// Salutations.
-class frmAnreden : public ReferenceWindow {
-    Q_OBJECT
+// A window class of its own per table, so that each table's window exists once.
+template <ReferenceTableDef (*tableDef)()> class ReferenceTableWindow : public ReferenceWindow {
   public:
-    explicit frmAnreden(QWidget* parent = nullptr) : ReferenceWindow(anredenDef(), parent) {}
+    explicit ReferenceTableWindow(QWidget* parent = nullptr)
+        : ReferenceWindow(tableDef(), parent) {}
 };
 
-// Trades.
-class frmBranchen : public ReferenceWindow {
-    Q_OBJECT
-  public:
-    explicit frmBranchen(QWidget* parent = nullptr) : ReferenceWindow(branchenDef(), parent) {}
-};
-
-// Payment methods.
-class frmZahlungsarten : public ReferenceWindow {
-    Q_OBJECT
-  public:
-    explicit frmZahlungsarten(QWidget* parent = nullptr)
-        : ReferenceWindow(zahlungsartenDef(), parent) {}
-};
-
-// VAT rates.
-class frmUst : public ReferenceWindow {
-    Q_OBJECT
-  public:
-    explicit frmUst(QWidget* parent = nullptr) : ReferenceWindow(ustDef(), parent) {}
-};
-
-// Revenue accounts.
-class frmErloeskonten : public ReferenceWindow {
-    Q_OBJECT
-  public:
-    explicit frmErloeskonten(QWidget* parent = nullptr)
-        : ReferenceWindow(erloeskontenDef(), parent) {}
-};
+using frmAnreden = ReferenceTableWindow<anredenDef>;             // salutations
+using frmBranchen = ReferenceTableWindow<branchenDef>;           // trades
+using frmZahlungsarten = ReferenceTableWindow<zahlungsartenDef>; // payment methods
+using frmUst = ReferenceTableWindow<ustDef>;                     // VAT rates
+using frmErloeskonten = ReferenceTableWindow<erloeskontenDef>;   // revenue accounts
 
 } // namespace zrv

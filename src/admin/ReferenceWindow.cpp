@@ -7,6 +7,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
 
 #include <QComboBox>
@@ -24,9 +25,6 @@
 namespace zrv {
 
 namespace {
-const QString kHinzufuegen = QStringLiteral("Hinzufügen");
-const QString kLoeschen = QStringLiteral("Löschen");
-
 bool isAccountNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,9}\\s*$"));
     return digits.match(text).hasMatch();
@@ -41,9 +39,7 @@ ReferenceWindow::ReferenceWindow(ReferenceTableDef def, QWidget* parent)
     load();
 }
 
-ReferenceWindow::~ReferenceWindow() {
-    m_rs.close();
-}
+ReferenceWindow::~ReferenceWindow() = default;
 
 void ReferenceWindow::buildUi() {
     auto* grid = new QGridLayout;
@@ -70,23 +66,24 @@ void ReferenceWindow::buildUi() {
     m_value->setMinimumWidth(220);
 
     auto* frame = makeFrame(this, QStringLiteral("Frame2"), QStringLiteral("Funktion"));
-    auto* frameRow = new QHBoxLayout(frame);
-    m_functions = makeFunctionList(frame);
-    m_execute = makeButton(frame, QStringLiteral("cmdAusfuehren"), QStringLiteral("&Ausführen"));
-    frameRow->addWidget(m_functions, 1);
-    frameRow->addWidget(m_execute);
+    const FunctionRow functions = addFunctionRow(frame, new QHBoxLayout(frame));
+    m_functions = functions.list;
+    m_execute = functions.execute;
 
     auto* navRow = new QHBoxLayout;
-    const auto nav = createNavButtons(this, navRow);
-    for (int i = 0; i < nav.size(); ++i)
-        connect(nav[i], &QPushButton::clicked, this, [this, i] { navigate(i); });
+    connectNavButtons(createNavButtons(this, navRow), this,
+                      [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addWidget(frame);
     main->addLayout(navRow);
 
-    connect(m_execute, &QPushButton::clicked, this, &ReferenceWindow::execute);
+    connect(m_execute, &QPushButton::clicked, this, [this] {
+        runChosenFunction(m_functions, {.add = [this] { add(); },
+                                        .change = [this] { change(); },
+                                        .remove = [this] { remove(); }});
+    });
     if (m_def.kind == ReferenceTableDef::Kind::Account) {
         for (QWidget* w : {static_cast<QWidget*>(m_id), static_cast<QWidget*>(m_value),
                            static_cast<QWidget*>(m_remark)})
@@ -96,14 +93,14 @@ void ReferenceWindow::buildUi() {
 
 void ReferenceWindow::load() {
     try {
-        m_rs = RecordSet::openTable(OpenDataFile(), m_def.table, {}, {}, m_def.idField);
+        m_record.rs = RecordSet::openTable(OpenDataFile(), m_def.table, {}, {}, m_def.idField);
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("Form_Load"), e);
         return;
     }
-    m_hasShown = m_rs.recordCount() > 0;
+    m_record.shown = m_record.rs.recordCount() > 0;
     showCurrent();
-    m_emptyAtLoad = m_rs.recordCount() == 0;
+    m_emptyAtLoad = m_record.rs.recordCount() == 0;
 }
 
 void ReferenceWindow::Aufruf(const QString& strAufruf) {
@@ -143,36 +140,16 @@ void ReferenceWindow::clearFields() {
 
 void ReferenceWindow::showCurrent() {
     clearFields();
-    if (!m_hasShown || m_rs.bof() || m_rs.eof())
+    if (!m_record.isShown())
         return;
-    m_id->setText(m_rs.text(m_def.idField));
-    const QVariant v = m_rs.field(m_def.valueField);
+    m_id->setText(m_record.rs.text(m_def.idField));
+    const QVariant v = m_record.rs.field(m_def.valueField);
     if (m_def.kind == ReferenceTableDef::Kind::Rate)
         m_value->setText(v.isNull() ? QString() : QLocale().toString(v.toDouble()));
     else
         m_value->setText(v.toString());
     if (m_remark)
-        m_remark->setPlainText(m_rs.text(m_def.remarkField));
-}
-
-void ReferenceWindow::navigate(int direction) {
-    NavigateRecords(navButtons(this), m_rs, direction);
-    m_hasShown = m_rs.recordCount() > 0;
-    try {
-        showCurrent();
-    } catch (const DbError& e) {
-        reportNavigationFailure(e.number(), e.text());
-    }
-}
-
-void ReferenceWindow::execute() {
-    const QString f = m_functions->currentText();
-    if (f == kHinzufuegen)
-        add();
-    else if (f == kBearbeiten)
-        change();
-    else if (f == kLoeschen)
-        remove();
+        m_remark->setPlainText(m_record.rs.text(m_def.remarkField));
 }
 
 bool ReferenceWindow::valueIsValid() {
@@ -211,6 +188,12 @@ QVariant ReferenceWindow::storedValue() const {
     return m_value->text();
 }
 
+void ReferenceWindow::writeFields() {
+    m_record.rs.setField(m_def.valueField, storedValue());
+    if (m_remark)
+        m_record.rs.setField(m_def.remarkField, m_remark->toPlainText());
+}
+
 QVariant ReferenceWindow::now() const {
     if (m_def.withTimeOfDay)
         return QDateTime::currentDateTime();
@@ -238,30 +221,22 @@ bool ReferenceWindow::isDuplicate(const QString& message) {
 void ReferenceWindow::add() {
     if (!valueIsValid() || isDuplicate(m_def.duplicateOnAdd))
         return;
+    RecordSet& rs = m_record.rs;
     try {
         int id = 0;
         if (!m_def.numberRange.isEmpty()) {
             id = NextNumber(m_def.numberRange, 1);
         } else {
             // The set is ordered by identifier, so its last record holds the highest one.
-            if (m_rs.recordCount() > 0) {
-                m_rs.moveLast();
-                id = m_rs.field(m_def.idField).toInt();
+            if (rs.recordCount() > 0) {
+                rs.moveLast();
+                id = rs.field(m_def.idField).toInt();
             }
             ++id;
         }
         m_id->setText(QString::number(id));
-        m_rs.addNew();
-        m_rs.setField(m_def.idField, id);
-        m_rs.setField(m_def.valueField, storedValue());
-        if (m_remark)
-            m_rs.setField(m_def.remarkField, m_remark->toPlainText());
-        m_rs.setField(QStringLiteral("DatumAnlage"), now());
-        m_rs.setField(QStringLiteral("Anwender"), Session::CurrentUser);
-        m_rs.update();
-        m_hasShown = true;
+        m_record.add(m_def.idField, id, now(), [this] { writeFields(); });
     } catch (const DbError& e) {
-        m_rs.cancelUpdate();
         if (e.number() == Err::DuplicateKey && !m_def.storeRefusedAdd.isEmpty())
             msgInfo(m_def.storeRefusedAdd, kMsgTitle, this);
         else
@@ -281,21 +256,15 @@ void ReferenceWindow::add() {
 void ReferenceWindow::change() {
     if (!valueIsValid() || isDuplicate(m_def.duplicateOnChange))
         return;
-    if (!m_hasShown || m_rs.bof() || m_rs.eof()) {
-        msgStammdatenPflegen(this);
+    if (!m_record.require(this))
         return;
-    }
     try {
-        m_rs.edit();
-        m_rs.setField(m_def.valueField, storedValue());
-        if (m_remark)
-            m_rs.setField(m_def.remarkField, m_remark->toPlainText());
-        m_rs.setField(QStringLiteral("DatumAenderung"), now());
-        if (!m_def.changeUserField.isEmpty())
-            m_rs.setField(m_def.changeUserField, Session::CurrentUser);
-        m_rs.update();
+        m_record.change(now(), [this] {
+            writeFields();
+            if (!m_def.changeUserField.isEmpty())
+                m_record.rs.setField(m_def.changeUserField, Session::CurrentUser);
+        });
     } catch (const DbError& e) {
-        m_rs.cancelUpdate();
         if (e.number() == Err::DuplicateKey && !m_def.storeRefusedChange.isEmpty())
             msgInfo(m_def.storeRefusedChange, kMsgTitle, this);
         else
@@ -306,17 +275,15 @@ void ReferenceWindow::change() {
 }
 
 void ReferenceWindow::remove() {
-    if (!m_hasShown || m_rs.bof() || m_rs.eof()) {
-        msgStammdatenPflegen(this);
+    if (!m_record.require(this))
         return;
-    }
     if (!m_def.deleteQuestion.isEmpty() &&
-        !askYesNo(m_def.deleteQuestion + m_rs.text(m_def.valueField) +
+        !askYesNo(m_def.deleteQuestion + m_record.rs.text(m_def.valueField) +
                       QStringLiteral(" wirklich löschen?"),
                   kMsgTitle, this))
         return;
     try {
-        m_rs.deleteCurrent();
+        m_record.rs.deleteCurrent();
     } catch (const DbError& e) {
         if (e.number() == Err::RowReferenced && !m_def.inUseMessage.isEmpty())
             msgError(m_def.inUseMessage, kMsgTitle, this);
@@ -324,7 +291,7 @@ void ReferenceWindow::remove() {
             reportFailure(QStringLiteral("cmdAusfuehren_Click"), e);
         return;
     }
-    m_hasShown = false;
+    m_record.shown = false;
     clearFields();
     if (!m_def.deletedMessage.isEmpty())
         msgInfo(m_def.deletedMessage, kMsgTitle, this);

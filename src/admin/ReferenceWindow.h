@@ -1,5 +1,5 @@
 #pragma once
-#include "data/RecordSet.h"
+#include "ui/RecordEditing.h"
 
 #include <QList>
 #include <QStringList>
@@ -57,21 +57,19 @@ class ReferenceWindow : public QWidget {
     void load();
     void showCurrent();
     void clearFields();
-    void navigate(int direction);
-    void execute();
     void add();
     void change();
     void remove();
     bool valueIsValid();
     bool isDuplicate(const QString& message);
     QVariant storedValue() const;
+    void writeFields();
     QVariant now() const;
     void checkAccountOnLeave();
     void reportFailure(const QString& procedure, const DbError& e);
 
     ReferenceTableDef m_def;
-    RecordSet m_rs;
-    bool m_hasShown = false; // false after a deletion until the next navigation
+    ShownRecord m_record;
     bool m_emptyAtLoad = false;
     QLineEdit* m_id = nullptr;
     QLineEdit* m_value = nullptr;

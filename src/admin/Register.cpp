@@ -11,7 +11,11 @@ template <class W> void addOpeners(const QString& createEntry, const QString& ed
 }
 } // namespace
 
+// Registered by the backup and data-link windows.
+void registerBackupWindows();
+
 void registerAdminWindows() {
+    registerBackupWindows();
     addOpeners<frmAnreden>(QStringLiteral("mnuAnredeErstellen"),
                            QStringLiteral("mnuAnredeBearbeiten"));
     addOpeners<frmBranchen>(QStringLiteral("mnuBranchenAnlegen"),

@@ -1,6 +1,8 @@
 #include "AppWindows.h"
 
 #include "frmAbout.h"
+#include "frmBrowser.h"
+#include "frmEmail.h"
 
 #include "admin/frmAnwender.h"
 #include "admin/frmNummerkreise.h"
@@ -61,6 +63,14 @@ void registerAppWindows() {
     WindowRegistry::add(QStringLiteral("mnuInfo"), [] {
         if (!raiseChildWindow(QStringLiteral("frmAbout")))
             (new frmAbout)->Aufruf();
+    });
+    WindowRegistry::add(QStringLiteral("mnuEMailSenden"), [] {
+        if (!raiseChildWindow(QStringLiteral("frmEmail")))
+            (new frmEmail)->Aufruf();
+    });
+    WindowRegistry::add(QStringLiteral("mnuZRVImWebBesuchen"), [] {
+        if (!raiseChildWindow(QStringLiteral("frmBrowser")))
+            (new frmBrowser)->Aufruf();
     });
     WindowRegistry::add(QStringLiteral("mnuAnwender"), [] {
         if (!raiseChildWindow(QStringLiteral("frmAnwender")))

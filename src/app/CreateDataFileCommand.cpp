@@ -46,7 +46,7 @@ QString readSecretLine(const char* prompt, bool terminal)
 int runCreateDataFile(const StartOptions& opt)
 {
     QTextStream err(stderr);
-    const QString path = ProgramFolder::dataFile();
+    const QString path = ProgramFolder::localDataFile();
     if (QFileInfo::exists(path)) {
         err << "Die Datendatei " << path << " besteht bereits und wird nicht überschrieben.\n";
         return 2;

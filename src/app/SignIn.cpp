@@ -136,7 +136,12 @@ QString GetWindowsUserName() {
 }
 
 QString signedInCaption(const QString& user) {
-    return QStringLiteral("ZRV Tallmark [Server-Version] ") + QStringLiteral(" - Anwender: ") +
+    // The backup entry reads the kind from the caption: a linked client must not
+    // compact and replace the server's file.
+    const QString kind = ProgramFolder::linkedDataFile().isEmpty()
+                             ? QStringLiteral("ZRV Tallmark [Server-Version] ")
+                             : QStringLiteral("ZRV Tallmark [Client-Version] ");
+    return kind + QStringLiteral(" - Anwender: ") +
            user.toUpper();
 }
 

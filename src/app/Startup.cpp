@@ -19,7 +19,7 @@
 namespace zrv {
 
 bool checkDataFilePresent() {
-    if (QFileInfo::exists(ProgramFolder::dataFile()))
+    if (QFileInfo::exists(ProgramFolder::localDataFile()))
         return true;
     msgError(QStringLiteral("Die Datenbank wurde nicht gefunden.\r\n"
                             "Bitte überprüfen Sie das Installationsverzeichnis.\r\n"

@@ -9,6 +9,7 @@
 #include "frmBeenden.h"
 #include "frmProgrammSperren.h"
 
+#include "appointments/Reminders.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"
@@ -61,6 +62,10 @@ void registerWindowsOnce() {
     done = true;
     registerMasterdataWindows();
     registerAdminWindows();
+    registerInvoicingWindows();
+    registerDunningWindows();
+    registerJournalWindows();
+    registerAppointmentWindows();
     registerAppWindows();
 }
 } // namespace
@@ -98,6 +103,8 @@ frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent) {
     g_instance = this;
     WindowHost::setInstance(this);
     registerWindowsOnce();
+    if (!g_reminderCheck)
+        g_reminderCheck = &CheckReminders;
     loadSettings();
 }
 

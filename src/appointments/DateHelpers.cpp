@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QKeyEvent>
 
 namespace zrv {
 
@@ -103,6 +104,59 @@ QString MonatsName(int nummer)
     if (nummer >= 1 && nummer <= 12)
         return Monatsnamen().at(nummer - 1);
     return {};
+}
+
+} // namespace zrv
+
+namespace zrv {
+
+QDate DatumAusText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QString normal = t;
+    normal.replace(dateSeparator(), QLatin1Char('.'));
+    for (const char* f : {"d.M.yyyy", "dd.MM.yyyy"}) {
+        const QDate d = QDate::fromString(normal, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    const QDate shortYear = QDate::fromString(normal, QStringLiteral("d.M.yy"));
+    if (shortYear.isValid())
+        return shortYear.addYears(100); // Qt reads "24" as 1924
+    return {};
+}
+
+QString DatumText(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    QLineEdit box;
+    DatumHeute(&box, d);
+    return box.text();
+}
+
+namespace {
+class TypingAid : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (!k->text().isEmpty() || k->key() == Qt::Key_Backspace)
+                DatumEingabehilfe(k->key(), static_cast<QLineEdit*>(o));
+        }
+        return false;
+    }
+};
+} // namespace
+
+void bindDatumEingabehilfe(QLineEdit* box)
+{
+    if (box)
+        box->installEventFilter(new TypingAid(box));
 }
 
 } // namespace zrv

@@ -37,3 +37,15 @@ int MonatsNummer(const QString& name);
 QString MonatsName(int nummer);
 
 } // namespace zrv
+
+namespace zrv {
+
+// A date typed as d.M.yyyy (or with the user's separator, or a two-digit year);
+// an invalid QDate for anything else.
+QDate DatumAusText(const QString& text);
+// dd.MM.yyyy with the user's separator; empty text for an invalid date.
+QString DatumText(const QDate& d);
+// Runs DatumEingabehilfe after every key typed into the box (Backspace included).
+void bindDatumEingabehilfe(QLineEdit* box);
+
+} // namespace zrv

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -8,6 +9,10 @@ namespace zrv {
 
 namespace {
 QString g_folder;
+QString g_linked; // read once per program folder: dataFile() is asked for every operation
+
+QString linkFile() { return QDir(g_folder).filePath(QStringLiteral("DB/Verknuepfung.ini")); }
+constexpr auto kServerKey = "Serverdatenbank";
 
 QString setting(const QString& key, const QString& fallback)
 {
@@ -29,9 +34,32 @@ QString ProgramFolder::resolve(const QString& fromOption, const QString& executa
     return QDir(data).filePath(QStringLiteral("zrv-tallmark"));
 }
 
-void ProgramFolder::set(const QString& folder) { g_folder = folder; }
+void ProgramFolder::set(const QString& folder)
+{
+    g_folder = folder;
+    g_linked.clear();
+    if (QFileInfo::exists(linkFile()))
+        g_linked = QSettings(linkFile(), QSettings::IniFormat).value(kServerKey).toString();
+}
 QString ProgramFolder::path() { return g_folder; }
-QString ProgramFolder::dataFile() { return QDir(g_folder).filePath(QStringLiteral("DB/Daten.mdb")); }
+QString ProgramFolder::dataFile() { return g_linked.isEmpty() ? localDataFile() : g_linked; }
+QString ProgramFolder::localDataFile()
+{
+    return QDir(g_folder).filePath(QStringLiteral("DB/Daten.mdb"));
+}
+QString ProgramFolder::linkedDataFile() { return g_linked; }
+void ProgramFolder::setLinkedDataFile(const QString& path)
+{
+    const QString file = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    const bool local = !file.isEmpty() && QFileInfo(file) == QFileInfo(localDataFile());
+    QSettings s(linkFile(), QSettings::IniFormat);
+    if (file.isEmpty() || local)
+        s.remove(kServerKey);
+    else
+        s.setValue(kServerKey, file);
+    s.sync();
+    g_linked = (file.isEmpty() || local) ? QString() : file;
+}
 QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiteral("Backup")); }
 QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }
 

@@ -26,7 +26,15 @@ public:
     static QString resolve(const QString& fromOption, const QString& executableDir);
     static void set(const QString& folder);
     static QString path();
-    static QString dataFile();   // <folder>/DB/Daten.mdb
+    // The data file the program works on: the server's file on a linked client
+    // installation, else the local one.
+    static QString dataFile();
+    static QString localDataFile(); // <folder>/DB/Daten.mdb
+    // A client installation keeps the path of the server's data file beside its
+    // local one (DB/Verknuepfung.ini); empty on a server. Setting an empty path
+    // or the local file itself removes the link.
+    static QString linkedDataFile();
+    static void setLinkedDataFile(const QString& path);
     static QString backupDir();  // <folder>/Backup
     static QString helpDir();    // <folder>/Hilfe
 };

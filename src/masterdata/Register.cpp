@@ -13,7 +13,13 @@ template <class W> void addOpener(const QString& entry, const QString& mode) {
 }
 } // namespace
 
+// Registered by the customer and the catalogue/company windows.
+void registerKundenWindows();
+void registerLeistungenWindows();
+
 void registerMasterdataWindows() {
+    registerKundenWindows();
+    registerLeistungenWindows();
     addOpener<frmZahlungsbedingungen>(QStringLiteral("mnuZahlungskonditionenAnlegen"), kErstellen);
     addOpener<frmZahlungsbedingungen>(QStringLiteral("mnuZahlungskonditionenBearbeiten"),
                                       kBearbeiten);

@@ -1,12 +1,7 @@
 #pragma once
-#include "data/RecordSet.h"
+#include "CodeListForm.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 namespace zrv {
 
@@ -21,23 +16,10 @@ class frmPLZ : public QWidget {
     void Aufruf(const QString& mode);
 
   private:
-    void openList();
-    void fillCodes();
-    void showCurrent();
     void find();
-    void navigate(int direction);
     void save();
-    void importFile();
 
-    QString m_mode;
-    RecordSet m_rs;
-    QComboBox* m_code = nullptr;
-    QLineEdit* m_ort = nullptr;
-    QLineEdit* m_vorwahl = nullptr;
-    QComboBox* m_functions = nullptr;
-    QPushButton* m_execute = nullptr;
-    QProgressBar* m_progress = nullptr;
-    bool m_opened = false;
+    CodeListForm m_form;
 };
 
 } // namespace zrv

@@ -7,6 +7,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
 
 #include <QComboBox>
@@ -24,8 +25,6 @@
 namespace zrv {
 
 namespace {
-const QString kHinzufuegen = QStringLiteral("Hinzufügen");
-const QString kLoeschen = QStringLiteral("Löschen");
 const QString kForm = QStringLiteral(";Formular=Zahlungsbedingungen");
 
 // Days are whole numbers; the rates may carry decimals.
@@ -46,21 +45,19 @@ frmZahlungsbedingungen::frmZahlungsbedingungen(QWidget* parent) : QWidget(parent
                      QStringLiteral("Zahlungsbedingungen"));
     installStatusHints(this);
     try {
-        m_rs = RecordSet::openTable(OpenDataFile(), QStringLiteral("Zahlungsbedingungen"), {}, {},
-                                    QStringLiteral("ZahlungsbedingungID"));
+        m_record.rs = RecordSet::openTable(OpenDataFile(), QStringLiteral("Zahlungsbedingungen"),
+                                           {}, {}, QStringLiteral("ZahlungsbedingungID"));
     } catch (const DbError& e) {
         reportFailure(e, QStringLiteral("Fehler beim Öffnen der Zahlungsbedingungen"));
     }
-    m_hasCurrent = m_rs.recordCount() > 0;
+    m_record.shown = m_record.rs.recordCount() > 0;
     const auto nav = navButtons(this);
-    nav[2]->setEnabled(m_hasCurrent);
-    nav[3]->setEnabled(m_hasCurrent);
+    nav[2]->setEnabled(m_record.shown);
+    nav[3]->setEnabled(m_record.shown);
     showCurrent();
 }
 
-frmZahlungsbedingungen::~frmZahlungsbedingungen() {
-    m_rs.close();
-}
+frmZahlungsbedingungen::~frmZahlungsbedingungen() = default;
 
 void frmZahlungsbedingungen::buildUi() {
     struct Box {
@@ -102,24 +99,27 @@ void frmZahlungsbedingungen::buildUi() {
 
     auto* frame = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Funktion"));
     auto* row = new QHBoxLayout(frame);
-    m_functions = makeFunctionList(frame);
-    m_execute = makeButton(frame, QStringLiteral("cmdAusfuehren"), QStringLiteral("&Ausführen"));
-    row->addWidget(m_functions, 1);
-    row->addWidget(m_execute);
+    const FunctionRow functions = addFunctionRow(frame, row);
+    m_functions = functions.list;
+    m_execute = functions.execute;
     row->addSpacing(12);
     const auto nav = createNavButtons(frame, row);
     static const QStyle::StandardPixmap pictures[] = {
         QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
         QStyle::SP_MediaSkipForward};
-    for (int i = 0; i < nav.size(); ++i) {
+    for (int i = 0; i < nav.size(); ++i)
         nav[i]->setIcon(style()->standardIcon(pictures[i]));
-        connect(nav[i], &QPushButton::clicked, this, [this, i] { navigate(i); });
-    }
+    connectNavButtons(nav, this,
+                      [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addWidget(frame);
-    connect(m_execute, &QPushButton::clicked, this, &frmZahlungsbedingungen::execute);
+    connect(m_execute, &QPushButton::clicked, this, [this] {
+        runChosenFunction(m_functions, {.add = [this] { add(); },
+                                        .change = [this] { change(); },
+                                        .remove = [this] { remove(); }});
+    });
     bindFunctionList(m_functions, m_execute);
 }
 
@@ -141,34 +141,15 @@ void frmZahlungsbedingungen::clearFields() {
 }
 
 void frmZahlungsbedingungen::showCurrent() {
-    if (!m_hasCurrent || m_rs.bof() || m_rs.eof())
+    if (!m_record.isShown())
         return;
-    m_boxes[0]->setText(m_rs.text(QStringLiteral("ZahlungsbedingungID")));
-    m_boxes[1]->setText(m_rs.text(QStringLiteral("Zahlungsbedingung")));
-    m_boxes[2]->setText(shown(m_rs.field(QStringLiteral("Skontotage"))));
-    m_boxes[3]->setText(shown(m_rs.field(QStringLiteral("Skonto1"))));
-    m_boxes[4]->setText(shown(m_rs.field(QStringLiteral("Skonto2"))));
-    m_remark->setPlainText(m_rs.text(QStringLiteral("Bemerkung")));
-}
-
-void frmZahlungsbedingungen::navigate(int direction) {
-    NavigateRecords(navButtons(this), m_rs, direction);
-    m_hasCurrent = m_rs.recordCount() > 0;
-    try {
-        showCurrent();
-    } catch (const DbError& e) {
-        reportNavigationFailure(e.number(), e.text());
-    }
-}
-
-void frmZahlungsbedingungen::execute() {
-    const QString f = m_functions->currentText();
-    if (f == kHinzufuegen)
-        add();
-    else if (f == kBearbeiten)
-        change();
-    else if (f == kLoeschen)
-        remove();
+    const RecordSet& rs = m_record.rs;
+    m_boxes[0]->setText(rs.text(QStringLiteral("ZahlungsbedingungID")));
+    m_boxes[1]->setText(rs.text(QStringLiteral("Zahlungsbedingung")));
+    m_boxes[2]->setText(shown(rs.field(QStringLiteral("Skontotage"))));
+    m_boxes[3]->setText(shown(rs.field(QStringLiteral("Skonto1"))));
+    m_boxes[4]->setText(shown(rs.field(QStringLiteral("Skonto2"))));
+    m_remark->setPlainText(rs.text(QStringLiteral("Bemerkung")));
 }
 
 void frmZahlungsbedingungen::checkNumberOnLeave(QLineEdit* box) {
@@ -198,30 +179,25 @@ void frmZahlungsbedingungen::writeFields() {
     auto rate = [](QLineEdit* b) {
         return b->text().trimmed().isEmpty() ? 0.0 : toNumber(b->text());
     };
-    m_rs.setField(QStringLiteral("Zahlungsbedingung"), m_boxes[1]->text());
-    m_rs.setField(QStringLiteral("Skontotage"), qRound(toNumber(m_boxes[2]->text())));
-    m_rs.setField(QStringLiteral("Skonto1"), rate(m_boxes[3]));
-    m_rs.setField(QStringLiteral("Skonto2"), rate(m_boxes[4]));
-    m_rs.setField(QStringLiteral("Bemerkung"), m_remark->toPlainText());
+    RecordSet& rs = m_record.rs;
+    rs.setField(QStringLiteral("Zahlungsbedingung"), m_boxes[1]->text());
+    rs.setField(QStringLiteral("Skontotage"), qRound(toNumber(m_boxes[2]->text())));
+    rs.setField(QStringLiteral("Skonto1"), rate(m_boxes[3]));
+    rs.setField(QStringLiteral("Skonto2"), rate(m_boxes[4]));
+    rs.setField(QStringLiteral("Bemerkung"), m_remark->toPlainText());
 }
 
 void frmZahlungsbedingungen::add() {
     if (!fieldsAreValid())
         return;
     try {
-        if (m_rs.recordCount() > 0)
-            m_rs.moveLast();
+        if (m_record.rs.recordCount() > 0)
+            m_record.rs.moveLast();
         const int id = NextNumber(QStringLiteral("Zahlungsbedingung"), 1);
         m_boxes[0]->setText(QString::number(id));
-        m_rs.addNew();
-        m_rs.setField(QStringLiteral("ZahlungsbedingungID"), id);
-        writeFields();
-        m_rs.setField(QStringLiteral("DatumAnlage"), QDate::currentDate());
-        m_rs.setField(QStringLiteral("Anwender"), Session::CurrentUser);
-        m_rs.update();
-        m_hasCurrent = true;
+        m_record.add(QStringLiteral("ZahlungsbedingungID"), id, QDate::currentDate(),
+                     [this] { writeFields(); });
     } catch (const DbError& e) {
-        m_rs.cancelUpdate();
         reportFailure(e, QStringLiteral("Fehler beim Anlegen der Zahlungsbedingung"));
         return;
     }
@@ -232,17 +208,11 @@ void frmZahlungsbedingungen::add() {
 void frmZahlungsbedingungen::change() {
     if (!fieldsAreValid())
         return;
-    if (!m_hasCurrent || m_rs.bof() || m_rs.eof()) {
-        msgStammdatenPflegen(this);
+    if (!m_record.require(this))
         return;
-    }
     try {
-        m_rs.edit();
-        writeFields();
-        m_rs.setField(QStringLiteral("DatumAenderung"), QDate::currentDate());
-        m_rs.update();
+        m_record.change(QDate::currentDate(), [this] { writeFields(); });
     } catch (const DbError& e) {
-        m_rs.cancelUpdate();
         reportFailure(e, QStringLiteral("Fehler beim Ändern der Zahlungsbedingung"));
         return;
     }
@@ -250,20 +220,18 @@ void frmZahlungsbedingungen::change() {
 }
 
 void frmZahlungsbedingungen::remove() {
-    if (!m_hasCurrent || m_rs.bof() || m_rs.eof()) {
-        msgStammdatenPflegen(this);
+    if (!m_record.require(this))
         return;
-    }
     if (!askYesNo(QStringLiteral("Zahlungsbedingung wirklich löschen?"), kMsgTitle, this))
         return;
     try {
-        m_rs.deleteCurrent();
+        m_record.rs.deleteCurrent();
     } catch (const DbError& e) {
         reportFailure(e, QStringLiteral("Fehler beim Löschen der Zahlungsbedingung"));
         return;
     }
     // The fields keep showing the deleted term until the user navigates.
-    m_hasCurrent = false;
+    m_record.shown = false;
 }
 
 void frmZahlungsbedingungen::reportFailure(const DbError& e, const QString& beschreibung) {

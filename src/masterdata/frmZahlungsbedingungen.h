@@ -1,5 +1,5 @@
 #pragma once
-#include "data/RecordSet.h"
+#include "ui/RecordEditing.h"
 
 #include <QList>
 #include <QWidget>
@@ -27,8 +27,6 @@ class frmZahlungsbedingungen : public QWidget {
     void buildUi();
     void showCurrent();
     void clearFields();
-    void navigate(int direction);
-    void execute();
     void add();
     void change();
     void remove();
@@ -37,8 +35,7 @@ class frmZahlungsbedingungen : public QWidget {
     void writeFields();
     void reportFailure(const DbError& e, const QString& beschreibung);
 
-    RecordSet m_rs;
-    bool m_hasCurrent = false; // false after a deletion until the next navigation
+    ShownRecord m_record;      // none shown after a deletion until the next navigation
     QList<QLineEdit*> m_boxes; // txtZahlungsb(0) .. (4)
     QPlainTextEdit* m_remark = nullptr;
     QComboBox* m_functions = nullptr;

@@ -19,5 +19,9 @@ public:
 // Each window area registers its windows here; the main window calls them once.
 void registerMasterdataWindows();
 void registerAdminWindows();
+void registerInvoicingWindows();
+void registerDunningWindows();
+void registerJournalWindows();
+void registerAppointmentWindows();
 
 } // namespace zrv

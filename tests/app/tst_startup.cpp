@@ -116,8 +116,8 @@ class TestStartup : public QObject {
 
     void failedDataConnection_data() {
         QTest::addColumn<bool>("dataLinkWindow");
-        QTest::newRow("no data-link window yet") << false;
-        QTest::newRow("data-link window") << true;
+        QTest::newRow("data-link window") << false;
+        QTest::newRow("counted opener") << true;
     }
     void failedDataConnection() {
         QFETCH(bool, dataLinkWindow);
@@ -127,14 +127,15 @@ class TestStartup : public QObject {
         f->exec("DELETE FROM Anwender");
         const StartResult r = start();
         WindowRegistry::add("frmDatenverknuepfung", [] {});
-        QCOMPARE(r, dataLinkWindow ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(r, StartResult::Running);
         QCOMPARE(opened, dataLinkWindow ? 1 : 0);
+        QCOMPARE(mdi->findChild<QWidget*>("frmDatenverknuepfung") != nullptr, !dataLinkWindow);
         QVERIFY(Session::StartedFromStartup);
         QVERIFY(!Session::LoginSucceeded);
         QCOMPARE(f->dialogs()->texts(),
                  QStringList{"Die Datenverbindung kann nicht hergestellt werden.\r\n"
                              "Das Programm muss die Verbindung erst aufbauen!"});
-        QCOMPARE(mdi->isVisible(), dataLinkWindow);
+        QVERIFY(mdi->isVisible());
     }
 
     void splashWindow() {

@@ -1,0 +1,16 @@
+#include "frmDatensicherung.h"
+#include "frmDatenverknuepfung.h"
+
+#include "ui/EditWindow.h"
+#include "ui/WindowRegistry.h"
+
+namespace zrv {
+
+void registerBackupWindows() {
+    WindowRegistry::add(QStringLiteral("mnuDatensicherung"),
+                        [] { singleWindow<frmDatensicherung>()->Aufruf(0); });
+    WindowRegistry::add(QStringLiteral("frmDatenverknuepfung"),
+                        [] { singleWindow<frmDatenverknuepfung>()->Aufruf(); });
+}
+
+} // namespace zrv

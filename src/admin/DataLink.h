@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace zrv {
+
+// The folder picker for the server's installation: the chosen folder with a
+// trailing separator, or empty text when the user cancels.
+QString ChooseServerFolder(QWidget* owner, const QString& titleSuffix);
+
+// Points this installation at the server's data file: from now on every table is
+// read and written there. False (after a message or a log entry) when the file
+// is not a reachable data file of the program.
+bool LinkDataTables(const QString& serverDataFile, QWidget* owner = nullptr);
+
+// Closes a window whether it sits in the main window or stands alone.
+void closeChildWindow(QWidget* w);
+
+} // namespace zrv

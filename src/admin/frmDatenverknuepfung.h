@@ -1,0 +1,32 @@
+#pragma once
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace zrv {
+
+// Points a client installation at the data file of the server installation.
+class frmDatenverknuepfung : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmDatenverknuepfung(QWidget* parent = nullptr);
+    void Aufruf();
+    void ShowCurrentLink();
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void cmdDaten_Click();
+    void cmdOK_Click();
+    void watchKeys(QObject* o);
+
+    QLineEdit* m_txtDaten[2] = {};
+    QPushButton* m_cmdDaten = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+    QString m_typed;
+};
+
+} // namespace zrv

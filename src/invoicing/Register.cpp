@@ -1,0 +1,16 @@
+#include "ui/WindowRegistry.h"
+
+namespace zrv {
+
+// The invoice editor with its selection windows, and the windows that book,
+// cancel, sum and reprint invoices.
+void registerRechnungEditorWindows();
+void registerRechnungVerwaltungWindows();
+
+void registerInvoicingWindows()
+{
+    registerRechnungEditorWindows();
+    registerRechnungVerwaltungWindows();
+}
+
+} // namespace zrv

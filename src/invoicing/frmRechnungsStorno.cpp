@@ -1,0 +1,131 @@
+#include "frmRechnungsStorno.h"
+
+#include "data/ErrorLog.h"
+#include "data/SharedOps.h"
+#include "ui/DialogService.h"
+#include "ui/EditWindow.h"
+#include "ui/FormBuilder.h"
+#include "ui/FormChecks.h"
+#include "ui/WindowHost.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zrv {
+
+frmRechnungsStorno::frmRechnungsStorno(QWidget* parent) : QWidget(parent) {
+    buildUi();
+    setupChildWindow(this, QStringLiteral("frmRechnungsStorno"), QStringLiteral("Rechnungs-Storno"));
+    installStatusHints(this);
+    SetStatusText(QStringLiteral("Rechnungsstonierung durchführen..."));
+    m_year->setText(QString::number(QDate::currentDate().year()));
+}
+
+frmRechnungsStorno::~frmRechnungsStorno() {
+    SetStatusText(QString());
+}
+
+void frmRechnungsStorno::buildUi() {
+    auto* label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Rechnung Nr:"));
+    m_year = makeLineEdit(this, QStringLiteral("txtRechnungsJahr"), {});
+    m_year->setReadOnly(true);
+    m_year->setAlignment(Qt::AlignCenter);
+    m_year->setMaximumWidth(60);
+    auto* dash = makeLabel(this, QStringLiteral("lblBindestrich"), QStringLiteral("-"));
+    m_invoices = new QComboBox(this);
+    m_invoices->setObjectName(QStringLiteral("cmbRechnungNr"));
+    m_invoices->setToolTip(QStringLiteral("Suchen Sie eine existierende Rechnungsnummer aus"));
+    m_invoices->setStyleSheet(QStringLiteral("QComboBox { background: #d4d0c8; }"));
+    m_invoices->setMinimumContentsLength(8);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label1);
+    row->addWidget(m_year);
+    row->addWidget(dash);
+    row->addWidget(m_invoices);
+    row->addStretch(1);
+
+    auto* label3 = makeLabel(this, QStringLiteral("Label3"),
+                             QStringLiteral("Sie können einen Grund für die Stornierung eingeben"));
+    label3->setStyleSheet(QStringLiteral("color: red;"));
+    m_reason = makeMemo(this, QStringLiteral("txtStorno"), {});
+    m_reason->setMinimumSize(380, m_reason->fontMetrics().lineSpacing() * 5 + 12);
+    m_cancel = makeButton(this, QStringLiteral("cmdStorno"), QStringLiteral("&Stornierung durchführen"),
+                          QStringLiteral("Rechnungskopie erzeugen und anzeigen"));
+    m_cancel->setEnabled(false);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(row);
+    main->addWidget(label3);
+    main->addWidget(m_reason);
+    main->addWidget(m_cancel, 0, Qt::AlignRight);
+
+    connect(m_reason, &QPlainTextEdit::textChanged, this,
+            [this] { m_cancel->setEnabled(!m_reason->toPlainText().isEmpty()); });
+    connect(m_cancel, &QPushButton::clicked, this, &frmRechnungsStorno::stornieren);
+}
+
+void frmRechnungsStorno::Aufruf() {
+    showFixedChildWindow(this);
+    fillInvoices();
+}
+
+void frmRechnungsStorno::fillInvoices() {
+    m_invoices->clear();
+    const bool ok = runLoggedVoid(
+        QStringLiteral("Form_Load;Formular=RechnungsStorno"),
+        QStringLiteral("Fehler beim Lesen der gedruckten Rechnungen"), [&] {
+            const auto rows = OpenDataFile()->query(
+                QStringLiteral("SELECT RechnungsNr, Verarbeitungsstatus FROM RechnungsKopf "
+                               "WHERE Verarbeitungsstatus = ? AND RechnungsJahr = ?"),
+                {20, m_year->text().toInt()});
+            for (const auto& r : rows.rows)
+                m_invoices->addItem(QString::number(r[0].toInt()));
+        });
+    m_invoices->setCurrentIndex(-1);
+    if (ok && m_invoices->count() == 0)
+        msgInfo(QStringLiteral("Keine bestehenden Rechnungen vorhanden. Bitte Nummer eingeben!"),
+                QStringLiteral("Hinweis"), this);
+}
+
+void frmRechnungsStorno::stornieren() {
+    if (CheckRequiredFields({m_invoices}))
+        return;
+    const QString nr = m_invoices->currentText();
+    const int year = m_year->text().toInt();
+    if (!askYesNo(QStringLiteral("Soll die Rechnung ") + m_year->text() + QStringLiteral("-") + nr +
+                      QStringLiteral(" wirklich storniert werden?"),
+                  kMsgTitle, this))
+        return;
+    // Only a printed invoice may be cancelled: another installation may have
+    // booked it since the list was filled.
+    const bool stillPrinted = runLogged(
+        QStringLiteral("cmdStorno_Click;Formular=RechnungsStorno"),
+        QStringLiteral("Fehler beim Lesen des Verarbeitungsstatus"), false, [&] {
+            return OpenDataFile()
+                       ->scalar(QStringLiteral("SELECT Verarbeitungsstatus FROM RechnungsKopf "
+                                               "WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
+                                {nr.toInt(), year})
+                       .toInt() == 20;
+        });
+    if (!stillPrinted ||
+        !SetProcessingStatus(QStringLiteral("Rechnungskopf"), QStringLiteral("RechnungsNr"),
+                             nr.toInt(), 200, true, m_reason->toPlainText(),
+                             QStringLiteral("RechnungsJahr"), year)) {
+        msgError(QStringLiteral("Die Rechnung ") + m_year->text() + QStringLiteral("-") + nr +
+                     QStringLiteral(" konnte nicht storniert werden."),
+                 kMsgTitle, this);
+        return;
+    }
+    m_invoices->removeItem(m_invoices->currentIndex());
+    m_invoices->setCurrentIndex(-1);
+    msgInfo(QStringLiteral("Rechnung: ") + nr + QStringLiteral(" wurde erfolgreich stoniert!"),
+            kMsgTitle, this);
+}
+
+} // namespace zrv

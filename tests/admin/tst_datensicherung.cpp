@@ -1,0 +1,245 @@
+#include "Fixture.h"
+
+#include "admin/Backup.h"
+#include "admin/frmDatensicherung.h"
+#include "data/ErrorLog.h"
+#include "data/Session.h"
+#include "ui/WindowHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace zrv;
+using namespace zrv::test;
+
+namespace {
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestDatensicherung : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> f;
+    QPointer<frmDatensicherung> w;
+
+    template <class T> T* child(const QString& name) const { return w->findChild<T*>(name); }
+    QString live() const { return f->dataFile(); }
+    QString backupFile(const QString& name = "Daten.mdb") const {
+        return QDir(f->folder()).filePath("Backup/" + name);
+    }
+    QString backupFolderText() const { return QDir(f->folder()).filePath("Backup") + "/"; }
+    void open(int mode = 0) {
+        w = new frmDatensicherung;
+        w->Aufruf(mode);
+    }
+    void run() {
+        child<QPushButton>("cmdBackup")->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList recordLines() const {
+        QFile log(backupFile("Backup.txt"));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n');
+    }
+    // Rows written and removed again leave free pages that compacting drops.
+    void leaveFreePages() {
+        auto db = f->db();
+        db->begin();
+        for (int i = 0; i < 3000; ++i)
+            db->exec("INSERT INTO Logbuch (FehlerNr, Beschreibung) VALUES (?, ?)",
+                     {i, QString(200, QChar('x'))});
+        db->commit();
+        db->exec("DELETE FROM Logbuch WHERE Beschreibung LIKE 'xxx%'");
+    }
+
+  private slots:
+    void init() { f = std::make_unique<Fixture>(true); }
+    void cleanup() {
+        delete w;
+        f.reset();
+    }
+
+    void opening_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("createButton");
+        QTest::newRow("from the main window") << 0 << false;
+        QTest::newRow("from the data-link window") << 1 << true;
+    }
+    void opening() {
+        QFETCH(int, mode);
+        QFETCH(bool, createButton);
+        open(mode);
+        QCOMPARE(w->windowTitle(), QString("Datensicherung"));
+        QCOMPARE(currentStatusText(), QString("Datensicherung durchführen..."));
+        QCOMPARE(child<QLineEdit>("txtBackup")->text(), backupFolderText());
+        QVERIFY(!child<QLineEdit>("txtBackup")->isEnabled());
+        QVERIFY(child<QRadioButton>("optDatensicherung_0")->isChecked());
+        QCOMPARE(child<QPushButton>("cmdErzeugen")->isVisible(), createButton);
+        QCOMPARE(child<QPushButton>("cmdBackup")->text(), QString("&Durchführen"));
+        QCOMPARE(child<QPushButton>("cmdBackup")->toolTip(), QString("Datensicherung starten"));
+        QCOMPARE(child<QLabel>("lblDat")->text(),
+                 QString("Klicken Sie auf Durchführen, um die Datenbank zu sichern."));
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(currentStatusText(), QString(" "));
+    }
+
+    void backupOnly() {
+        leaveFreePages();
+        const qint64 before = QFileInfo(live()).size();
+        const int customers = f->count("Kunden");
+        QVERIFY(customers > 0);
+        // A copy left over by an interrupted backup.
+        QFile tmp(QDir(f->folder()).filePath("DB/Daten.tmp"));
+        QVERIFY(tmp.open(QIODevice::WriteOnly));
+        tmp.write("Rest einer abgebrochenen Sicherung");
+        tmp.close();
+
+        for (int round = 1; round <= 2; ++round) {
+            open();
+            run();
+            QVERIFY(!w);
+            QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
+            QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Information);
+            QCOMPARE(f->dialogs()->last()->title, kMsgTitle);
+            f->dialogs()->clear();
+            QVERIFY(!QFileInfo::exists(tmp.fileName()));
+            QCOMPARE(bytes(backupFile()), bytes(live()));
+            QCOMPARE(f->count("Kunden"), customers);
+            QCOMPARE(Database::open(backupFile(), Config::databasePassword())
+                         ->scalar("SELECT count(*) FROM Kunden")
+                         .toInt(),
+                     customers);
+            const QStringList lines = recordLines();
+            QCOMPARE(lines.size(), 2 * round + 1);
+            static const QRegularExpression entry(
+                "^Letzte Sicherung erfolgte am: \\d\\d\\.\\d\\d\\.\\d\\d um: \\d\\d:\\d\\d:\\d\\d.* "
+                "durch den Anwender: Administrator$");
+            QVERIFY2(entry.match(lines.at(2 * round - 2)).hasMatch(),
+                     qPrintable(lines.at(2 * round - 2)));
+            QCOMPARE(lines.at(2 * round - 1), QString());
+        }
+        QVERIFY(QFileInfo(live()).size() < before / 2);
+        // The program carries on with the replaced file.
+        QCOMPARE(OpenDataFile()->scalar("SELECT count(*) FROM Kunden").toInt(), customers);
+        QCOMPARE(OpenDataFile()->scalar("PRAGMA user_version"),
+                 f->db()->scalar("PRAGMA user_version"));
+    }
+
+    void chooseTarget_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "/srv/sicherung" << "/srv/sicherung/";
+        QTest::newRow("folder with separator") << "/srv/sicherung/" << "/srv/sicherung/";
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("cancelled") << "" << "<backup>";
+    }
+    void chooseTarget() {
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        if (expected == "<backup>")
+            expected = backupFolderText();
+        open();
+        f->dialogs()->fileAnswers.enqueue(answer);
+        child<QRadioButton>("optDatensicherung_1")->click();
+        QCOMPARE(child<QLineEdit>("txtBackup")->text(), expected);
+        child<QRadioButton>("optDatensicherung_0")->click();
+        QCOMPARE(child<QLineEdit>("txtBackup")->text(), backupFolderText());
+    }
+
+    void backupAndCopy() {
+        QTemporaryDir target;
+        open();
+        f->dialogs()->fileAnswers.enqueue(target.path());
+        child<QRadioButton>("optDatensicherung_1")->click();
+        run();
+        QVERIFY(!w);
+        QCOMPARE(f->dialogs()->texts(),
+                 QStringList{"Datensicherung erfolgreich durchgeführt!\r\n"
+                             "Die Datenbank wurde in das Zielverzeichnis kopiert!"});
+        QCOMPARE(bytes(QDir(target.path()).filePath("Daten.mdb")), bytes(backupFile()));
+        QCOMPARE(bytes(live()), bytes(backupFile()));
+        QCOMPARE(recordLines().size(), 3);
+    }
+
+    void unreachableCopyTarget() {
+        QTemporaryDir parent;
+        open();
+        f->dialogs()->fileAnswers.enqueue(parent.filePath("fehlt/ganz"));
+        child<QRadioButton>("optDatensicherung_1")->click();
+        run();
+        QVERIFY(w);
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Die Datei konnte nicht kopiert werden.\r\n"
+                                                    "Netzwerkpfad konnte nicht ermittelt werden!"});
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        // The backup itself is done; the record is not written.
+        QCOMPARE(bytes(live()), bytes(backupFile()));
+        QVERIFY(!QFileInfo::exists(backupFile("Backup.txt")));
+    }
+
+    void fileInUse_data() {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("another installation reading") << "read";
+        QTest::newRow("another installation writing") << "write";
+    }
+    void fileInUse() {
+        QFETCH(QString, other);
+        const QByteArray before = bytes(live());
+        auto db = f->db();
+        db->begin(other == "write");
+        db->scalar("SELECT count(*) FROM Kunden");
+        if (other == "write")
+            db->exec("INSERT INTO Logbuch (FehlerNr) VALUES (1)");
+        open();
+        run();
+        db->rollback();
+        QVERIFY(!w);
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Die Datenbank ist exklusiv in Benutzung.\r\n"
+                                                    "Bitte führen Sie diese Funktion nach "
+                                                    "Programmstart aus."});
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        QCOMPARE(bytes(live()), before);
+        QVERIFY(!QFileInfo::exists(backupFile()));
+        QVERIFY(!QFileInfo::exists(QDir(f->folder()).filePath("DB/Daten.tmp")));
+        QVERIFY(!QFileInfo::exists(backupFile("Backup.txt")));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void missingBackupFolderIsCreated() {
+        QVERIFY(QDir(QDir(f->folder()).filePath("Backup")).removeRecursively());
+        open();
+        run();
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
+        QCOMPARE(bytes(live()), bytes(backupFile()));
+    }
+
+    void createStructureCopy() {
+        open(1);
+        child<QPushButton>("cmdErzeugen")->click();
+        QVERIFY(w);
+        QCOMPARE(f->dialogs()->entries.size(), 0);
+        auto copy = Database::open(backupFile("ZRV.MDB"), Config::databasePassword());
+        QCOMPARE(copy->scalar("SELECT count(*) FROM Anwender").toInt(), f->count("Anwender"));
+        QCOMPARE(copy->scalar("SELECT count(*) FROM Kunden").toInt(), f->count("Kunden"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    zrv::test::initTestEnvironment();
+    TestDatensicherung t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_datensicherung.moc"
