@@ -137,6 +137,12 @@ QString DatumText(const QDate& d)
     return box.text();
 }
 
+QVariant DatumOderLeer(const QString& text)
+{
+    const QDate d = DatumAusText(text);
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
 namespace {
 class TypingAid : public QObject {
   public:

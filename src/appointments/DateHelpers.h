@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QLineEdit;
@@ -45,6 +46,8 @@ namespace zrv {
 QDate DatumAusText(const QString& text);
 // dd.MM.yyyy with the user's separator; empty text for an invalid date.
 QString DatumText(const QDate& d);
+// The typed date to store, or null when the text is not a date.
+QVariant DatumOderLeer(const QString& text);
 // Runs DatumEingabehilfe after every key typed into the box (Backspace included).
 void bindDatumEingabehilfe(QLineEdit* box);
 

@@ -35,11 +35,6 @@ void logError(const DbError& e, const QString& beschreibung, const QString& funk
              Session::CurrentUser);
 }
 
-QVariant datumOderLeer(const QString& text) {
-    const QDate d = DatumAusText(text);
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 QVariant textOderLeer(const QString& text) {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -120,8 +115,7 @@ void frmTermine::load() {
 
 void frmTermine::Aufruf(const QString& strAufruf) {
     m_mode = strAufruf;
-    m_record.rs.close();
-    m_record.shown = false;
+    m_record.reset();
     if (m_mode == kBearbeiten) {
         SetNavButtonsVisible(this, true);
         try {
@@ -132,12 +126,7 @@ void frmTermine::Aufruf(const QString& strAufruf) {
             logError(e, QStringLiteral("Fehler beim Anzeigen der Termine."),
                      QStringLiteral("Aufruf;Formular=Termine"));
         }
-        m_record.shown = m_record.rs.recordCount() > 0;
-        const auto nav = navButtons(this);
-        nav[0]->setEnabled(false);
-        nav[1]->setEnabled(false);
-        nav[2]->setEnabled(m_record.shown);
-        nav[3]->setEnabled(m_record.shown);
+        m_record.start(this);
         showCurrent();
         fillFunctionList(m_functions, {kBearbeiten, kLoeschen, kVorschau, kDrucken});
     } else {
@@ -268,8 +257,8 @@ void frmTermine::writeFields(RecordSet& rs) {
     rs.setField(QStringLiteral("KundenNr"), m_kunde->currentText().toInt());
     rs.setField(QStringLiteral("Grund"), m_grund->toPlainText());
     rs.setField(QStringLiteral("Ort"), m_ort->text());
-    rs.setField(QStringLiteral("DatumBeginn"), datumOderLeer(m_datumVon->text()));
-    rs.setField(QStringLiteral("DatumEnde"), datumOderLeer(m_datumBis->text()));
+    rs.setField(QStringLiteral("DatumBeginn"), DatumOderLeer(m_datumVon->text()));
+    rs.setField(QStringLiteral("DatumEnde"), DatumOderLeer(m_datumBis->text()));
     rs.setField(QStringLiteral("ZeitBeginn"), textOderLeer(m_zeitVon->currentText()));
     rs.setField(QStringLiteral("ZeitEnde"), textOderLeer(m_zeitBis->currentText()));
     const bool erinnerung = m_erinnerungAktiv->isChecked();
@@ -297,7 +286,7 @@ void frmTermine::hinzufuegen() {
         rs.addNew();
         rs.setField(QStringLiteral("TerminID"), id);
         rs.setField(QStringLiteral("Terminjahr"), QDate::currentDate().year());
-        rs.setField(QStringLiteral("DatumAnlage"), datumOderLeer(m_datumAnlage->text()));
+        rs.setField(QStringLiteral("DatumAnlage"), DatumOderLeer(m_datumAnlage->text()));
         writeFields(rs);
         rs.update();
     } catch (const DbError& e) {

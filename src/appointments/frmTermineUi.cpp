@@ -22,20 +22,6 @@
 namespace zrv {
 
 namespace {
-QComboBox* makeCombo(QWidget* parent, const QString& name, const QString& tip, bool editable) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setToolTip(tip);
-    c->setEditable(editable);
-    return c;
-}
-
-QPushButton* smallButton(QWidget* parent, const QString& name) {
-    auto* b = makeButton(parent, name, QStringLiteral("..."));
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    return b;
-}
-
 QLineEdit* lockedBox(QWidget* parent, const QString& name, int width) {
     auto* e = makeLineEdit(parent, name, {});
     e->setReadOnly(true);
@@ -69,20 +55,16 @@ void frmTermine::buildUi() {
     m_tabs->addTab(buildEingabe(), QStringLiteral("Eingabe"));
     m_tabs->addTab(buildUebersicht(), QStringLiteral("Übersicht"));
 
-    auto* functionFrame = makeFrame(this, QStringLiteral("Frame2"), QStringLiteral("Funktion"));
-    auto* row = new QHBoxLayout(functionFrame);
-    const FunctionRow functions = addFunctionRow(functionFrame, row);
+    const FunctionFrame functions =
+        addFunctionFrame(this, QStringLiteral("Frame2"), false,
+                         [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
     m_functions = functions.list;
     m_execute = functions.execute;
-    row->addSpacing(12);
-    const auto nav = createNavButtons(functionFrame, row);
-    connectNavButtons(nav, this,
-                      [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(head);
     main->addWidget(m_tabs);
-    main->addWidget(functionFrame);
+    main->addWidget(functions.frame);
     connect(m_execute, &QPushButton::clicked, this, &frmTermine::execute);
     bindFunctionList(m_functions, m_execute);
 }
@@ -94,10 +76,10 @@ QWidget* frmTermine::buildEingabe() {
     auto* kunde =
         makeFrame(page, QStringLiteral("FrameRechnungskopf"), QStringLiteral("Kunde wählen..."));
     auto* kundeGrid = new QGridLayout(kunde);
-    m_kunde = makeCombo(kunde, QStringLiteral("cmbKunde"),
-                        QStringLiteral("Bitte wählen Sie einen Kunden aus"), true);
+    m_kunde = makeComboBox(kunde, QStringLiteral("cmbKunde"),
+                           QStringLiteral("Bitte wählen Sie einen Kunden aus"), true);
     m_kunde->setValidator(new QIntValidator(0, 999999999, m_kunde));
-    auto* suchen = smallButton(kunde, QStringLiteral("cmdSuchen"));
+    auto* suchen = makeEllipsisButton(kunde, QStringLiteral("cmdSuchen"));
     auto* kundeRow = new QHBoxLayout;
     kundeRow->addWidget(m_kunde, 1);
     kundeRow->addWidget(suchen);
@@ -132,8 +114,8 @@ QWidget* frmTermine::buildEingabe() {
     m_datumVon = makeLineEdit(zeit, QStringLiteral("txtDatumVon"), QStringLiteral("Terminbeginn"));
     m_datumBis = makeLineEdit(zeit, QStringLiteral("txtDatumBis"), QStringLiteral("Terminende"));
     auto* datumRow = new QHBoxLayout;
-    auto* cmdVon = smallButton(zeit, QStringLiteral("cmdDatumVon"));
-    auto* cmdBis = smallButton(zeit, QStringLiteral("cmdDatumBis"));
+    auto* cmdVon = makeEllipsisButton(zeit, QStringLiteral("cmdDatumVon"));
+    auto* cmdBis = makeEllipsisButton(zeit, QStringLiteral("cmdDatumBis"));
     for (QLineEdit* d : {m_datumVon, m_datumBis}) {
         d->setMaxLength(10);
         d->setMaximumWidth(100);
@@ -148,10 +130,10 @@ QWidget* frmTermine::buildEingabe() {
                         0);
     zeitGrid->addLayout(datumRow, 2, 1);
 
-    m_zeitVon = makeCombo(zeit, QStringLiteral("cmbUhrzeitVon"),
-                          QStringLiteral("Geben Sie den Terminbeginn an"), false);
-    m_zeitBis = makeCombo(zeit, QStringLiteral("cmbUhrzeitBis"),
-                          QStringLiteral("Geben Sie den Terminende an"), false);
+    m_zeitVon = makeComboBox(zeit, QStringLiteral("cmbUhrzeitVon"),
+                             QStringLiteral("Geben Sie den Terminbeginn an"), false);
+    m_zeitBis = makeComboBox(zeit, QStringLiteral("cmbUhrzeitBis"),
+                             QStringLiteral("Geben Sie den Terminende an"), false);
     auto* zeitRow = new QHBoxLayout;
     zeitRow->addWidget(m_zeitVon);
     zeitRow->addWidget(makeLabel(zeit, QStringLiteral("lblUhrzeit_1"), QStringLiteral("bis")));
@@ -161,8 +143,8 @@ QWidget* frmTermine::buildEingabe() {
                         3, 0);
     zeitGrid->addLayout(zeitRow, 3, 1);
 
-    m_erinnerung = makeCombo(zeit, QStringLiteral("cmbErinnerung"),
-                             QStringLiteral("Wählen Sie den Zeitintervall"), true);
+    m_erinnerung = makeComboBox(zeit, QStringLiteral("cmbErinnerung"),
+                                QStringLiteral("Wählen Sie den Zeitintervall"), true);
     m_erinnerung->setValidator(new QIntValidator(1, 255, m_erinnerung));
     m_erinnerung->setEnabled(false);
     m_erinnerungAktiv = new QCheckBox(QStringLiteral("Aktivieren"), zeit);
@@ -234,12 +216,12 @@ QWidget* frmTermine::buildUebersicht() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
-    m_jahr = makeCombo(page, QStringLiteral("cmbJahr"),
-                       QStringLiteral("Wählen Sie das Rechnungsjahr aus"), true);
+    m_jahr = makeComboBox(page, QStringLiteral("cmbJahr"),
+                          QStringLiteral("Wählen Sie das Rechnungsjahr aus"), true);
     m_jahr->setValidator(new QIntValidator(1, 9999, m_jahr));
-    m_monat = makeCombo(page, QStringLiteral("cmbMonat"), {}, false);
-    m_mitarbeiter = makeCombo(page, QStringLiteral("cmbMitarbeiter"),
-                              QStringLiteral("Bitte wählen Sie einen Mitarbeiter aus"), false);
+    m_monat = makeComboBox(page, QStringLiteral("cmbMonat"), {}, false);
+    m_mitarbeiter = makeComboBox(page, QStringLiteral("cmbMitarbeiter"),
+                                 QStringLiteral("Bitte wählen Sie einen Mitarbeiter aus"), false);
     m_mitarbeiter->setMinimumWidth(160);
     auto* lblJahr = makeLabel(page, QStringLiteral("Label3"), QStringLiteral("&Jahr"));
     lblJahr->setBuddy(m_jahr);

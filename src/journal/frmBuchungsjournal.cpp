@@ -38,11 +38,6 @@ QVariant zahlOderLeer(const QString& text) {
     return text.trimmed().isEmpty() ? QVariant() : QVariant(toNumber(text));
 }
 
-QVariant datumOderLeer(const QString& text) {
-    const QDate d = DatumAusText(text);
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 // A field that cannot be read is skipped and the next one is tried.
 template <class F> void tryField(F&& f) {
     try {
@@ -78,8 +73,7 @@ void frmBuchungsjournal::fillLists() {
 
 void frmBuchungsjournal::Aufruf(const QString& strAufruf) {
     m_mode = strAufruf;
-    m_record.rs.close();
-    m_record.shown = false;
+    m_record.reset();
     if (m_mode == kErstellen) {
         SetNavButtonsVisible(this, false);
         fillFunctionList(m_functions, {kBuchen, kStornieren, kVorschau, kDrucken});
@@ -104,12 +98,7 @@ void frmBuchungsjournal::Aufruf(const QString& strAufruf) {
             logFailure(e, QStringLiteral("Fehler beim Öffnen des Buchungsjournals"),
                        QStringLiteral("Aufruf") + kForm);
         }
-        m_record.shown = m_record.rs.recordCount() > 0;
-        const auto nav = navButtons(this);
-        nav[0]->setEnabled(false);
-        nav[1]->setEnabled(false);
-        nav[2]->setEnabled(m_record.shown);
-        nav[3]->setEnabled(m_record.shown);
+        m_record.start(this);
         showCurrent();
         fillFunctionList(m_functions, {kBearbeiten, kLoeschen, kVorschau, kDrucken});
     } else {
@@ -206,14 +195,14 @@ void frmBuchungsjournal::writeFields(RecordSet& rs, bool create) {
     if (create) {
         rs.setField(QStringLiteral("RechnungsJahr"), QDate::currentDate().year());
         rs.setField(QStringLiteral("Monat"), MonatsNummer(m_monat->currentText()));
-        rs.setField(QStringLiteral("DatumAnlage"), datumOderLeer(m_datum->text()));
+        rs.setField(QStringLiteral("DatumAnlage"), DatumOderLeer(m_datum->text()));
     }
     rs.setField(QStringLiteral("ErloeskontoID"),
                 ErloeskontoIDAusKonto(m_konto->currentText().toInt()));
     rs.setField(QStringLiteral("Monatsanfangsbestand"), zahlOderLeer(m_bestand->text()));
     rs.setField(QStringLiteral("BelegNr"), m_journal[1]->text());
-    rs.setField(QStringLiteral("BelegDatum"), datumOderLeer(m_datumVon->text()));
-    rs.setField(QStringLiteral("WertZustelldatum"), datumOderLeer(m_datumBis->text()));
+    rs.setField(QStringLiteral("BelegDatum"), DatumOderLeer(m_datumVon->text()));
+    rs.setField(QStringLiteral("WertZustelldatum"), DatumOderLeer(m_datumBis->text()));
     rs.setField(QStringLiteral("Verwendungszweck1"), m_journal[2]->text());
     rs.setField(QStringLiteral("Verwendungszweck2"), m_journal[3]->text());
     rs.setField(QStringLiteral("Bemerkungen"), m_bemerkungen->toPlainText());

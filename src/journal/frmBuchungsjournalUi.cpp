@@ -19,20 +19,6 @@ namespace {
 QLabel* kassenbuch(QWidget* parent, int i, const QString& text) {
     return makeLabel(parent, QStringLiteral("lblKassenbuch_%1").arg(i), text);
 }
-
-QComboBox* makeCombo(QWidget* parent, const QString& name, const QString& tip, bool editable) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setToolTip(tip);
-    c->setEditable(editable);
-    return c;
-}
-
-QPushButton* todayButton(QWidget* parent, const QString& name) {
-    auto* b = makeButton(parent, name, QStringLiteral("..."));
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    return b;
-}
 } // namespace
 
 void frmBuchungsjournal::buildUi() {
@@ -63,7 +49,7 @@ void frmBuchungsjournal::buildUi() {
     auto* grid = new QGridLayout(frame);
     const QString buchungsdatumTip = QStringLiteral("Geben Sie das Buchungsdatum ein");
 
-    m_konto = makeCombo(
+    m_konto = makeComboBox(
         frame, QStringLiteral("cmbErloeskonto"),
         QStringLiteral("Bitte wählen Sie das Erlöskonto, worauf gebucht werden soll"), false);
     m_bestand = makeLineEdit(frame, QStringLiteral("txtMonatsanfangBestand"), buchungsdatumTip);
@@ -96,13 +82,13 @@ void frmBuchungsjournal::buildUi() {
     m_datumVon = makeLineEdit(frame, QStringLiteral("txtDatumVon"), buchungsdatumTip);
     m_datumVon->setAlignment(Qt::AlignRight);
     m_datumVon->setMaximumWidth(100);
-    m_monat = makeCombo(frame, QStringLiteral("cmbMonat"),
-                        QStringLiteral("Bitte wählen Sie den Monat aus, indem die Buchung "
-                                       "stattfinden soll"),
-                        false);
+    m_monat = makeComboBox(frame, QStringLiteral("cmbMonat"),
+                           QStringLiteral("Bitte wählen Sie den Monat aus, indem die Buchung "
+                                          "stattfinden soll"),
+                           false);
     auto* vonRow = new QHBoxLayout;
     vonRow->addWidget(m_datumVon);
-    auto* cmdVon = todayButton(frame, QStringLiteral("cmdDatumVon"));
+    auto* cmdVon = makeEllipsisButton(frame, QStringLiteral("cmdDatumVon"));
     vonRow->addWidget(cmdVon);
     vonRow->addSpacing(12);
     vonRow->addWidget(m_monat);
@@ -120,7 +106,7 @@ void frmBuchungsjournal::buildUi() {
     m_datumBis->setMaximumWidth(100);
     auto* bisRow = new QHBoxLayout;
     bisRow->addWidget(m_datumBis);
-    auto* cmdBis = todayButton(frame, QStringLiteral("cmdDatubBis"));
+    auto* cmdBis = makeEllipsisButton(frame, QStringLiteral("cmdDatubBis"));
     bisRow->addWidget(cmdBis);
     bisRow->addStretch(1);
     auto* lblBis = kassenbuch(frame, 8, QStringLiteral("Wertzustell-Datum:"));
@@ -137,11 +123,11 @@ void frmBuchungsjournal::buildUi() {
 
     m_journal[5]->setAlignment(Qt::AlignRight);
     m_journal[5]->setMaximumWidth(120);
-    m_mwst = makeCombo(frame, QStringLiteral("cmbMwSt"),
-                       QStringLiteral("Wählen Sie den MwSt-Satz aus"), true);
+    m_mwst = makeComboBox(frame, QStringLiteral("cmbMwSt"),
+                          QStringLiteral("Wählen Sie den MwSt-Satz aus"), true);
     m_mwst->setMaximumWidth(80);
-    m_sollHaben = makeCombo(frame, QStringLiteral("cmbSollHaben"),
-                            QStringLiteral("Wählen Sie den S=Soll oder H=Haben"), false);
+    m_sollHaben = makeComboBox(frame, QStringLiteral("cmbSollHaben"),
+                               QStringLiteral("Wählen Sie den S=Soll oder H=Haben"), false);
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(m_journal[5]);
     amountRow->addSpacing(12);
@@ -167,20 +153,16 @@ void frmBuchungsjournal::buildUi() {
     for (int i : {1, 2, 3})
         m_journal[i]->setMinimumWidth(360);
 
-    auto* functionFrame = makeFrame(this, QStringLiteral("Frame2"), QStringLiteral("Funktion"));
-    auto* row = new QHBoxLayout(functionFrame);
-    const FunctionRow functions = addFunctionRow(functionFrame, row);
+    const FunctionFrame functions =
+        addFunctionFrame(this, QStringLiteral("Frame2"), false,
+                         [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
     m_functions = functions.list;
     m_execute = functions.execute;
-    row->addSpacing(12);
-    const auto nav = createNavButtons(functionFrame, row);
-    connectNavButtons(nav, this,
-                      [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(head);
     main->addWidget(frame);
-    main->addWidget(functionFrame);
+    main->addWidget(functions.frame);
 
     connect(m_execute, &QPushButton::clicked, this, &frmBuchungsjournal::execute);
     bindFunctionList(m_functions, m_execute);

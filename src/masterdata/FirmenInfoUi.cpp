@@ -1,7 +1,6 @@
 #include "frmFirmenInfo.h"
 
 #include "ui/FormBuilder.h"
-#include "ui/Navigation.h"
 #include "ui/RecordEditing.h"
 
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,10 +18,7 @@ namespace zrv {
 
 namespace {
 QComboBox* makeCombo(QWidget* parent, const QString& name, const QString& tip, bool editable) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setToolTip(tip);
-    c->setEditable(editable);
+    auto* c = makeComboBox(parent, name, tip, editable);
     if (editable)
         c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumContentsLength(12);
@@ -44,23 +39,14 @@ void frmFirmenInfo::buildUi() {
     m_tabs->addTab(remarks, QStringLiteral("Bemerkungen"));
     m_tabs->addTab(buildLogoSheet(), QStringLiteral("Logo"));
 
-    auto* frame = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Funktion"));
-    auto* row = new QHBoxLayout(frame);
-    const FunctionRow functions = addFunctionRow(frame, row);
+    const FunctionFrame functions =
+        addFunctionFrame(this, QStringLiteral("Frame1"), true, [this](int i) { navigate(i); });
     m_functions = functions.list;
     m_execute = functions.execute;
-    row->addSpacing(12);
-    const auto nav = createNavButtons(frame, row);
-    static const QStyle::StandardPixmap pictures[] = {
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-        QStyle::SP_MediaSkipForward};
-    for (int i = 0; i < nav.size(); ++i)
-        nav[i]->setIcon(style()->standardIcon(pictures[i]));
-    connectNavButtons(nav, this, [this](int i) { navigate(i); });
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_tabs);
-    main->addWidget(frame);
+    main->addWidget(functions.frame);
 }
 
 QWidget* frmFirmenInfo::buildMasterSheet() {

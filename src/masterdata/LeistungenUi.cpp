@@ -39,6 +39,18 @@ QLineEdit* readOnlyCentred(QWidget* parent, const QString& name) {
 QLabel* label(QWidget* parent, int i, const QString& text) {
     return makeLabel(parent, QStringLiteral("lblLeistungen_%1").arg(i), text);
 }
+
+// "Sperre" of sheet i and the date the lock was set.
+struct Sperre {
+    QCheckBox* box;
+    QLineEdit* date;
+};
+Sperre makeSperre(QWidget* parent, int i) {
+    auto* box = new QCheckBox(QStringLiteral("Sperre"), parent);
+    box->setObjectName(QStringLiteral("ChkSperre_%1").arg(i));
+    box->setToolTip(kSperreTip);
+    return {box, readOnlyCentred(parent, QStringLiteral("txtDatumSperre_%1").arg(i))};
+}
 } // namespace
 
 void frmLeistungen::buildUi() {
@@ -95,14 +107,10 @@ QWidget* frmLeistungen::buildMainSheet() {
     auto* name = makeLineEdit(frame, QStringLiteral("txtLeistungen_2"),
                               QStringLiteral("Geben Sie eine Bezeichnung für die Hauptleistung "
                                              "ein"));
-    m_mwst = new QComboBox(frame);
-    m_mwst->setObjectName(QStringLiteral("cmbMwStH"));
-    m_mwst->setToolTip(QStringLiteral("Wählen Sie den MwSt-Satz aus"));
+    m_mwst = makeComboBox(frame, QStringLiteral("cmbMwStH"),
+                          QStringLiteral("Wählen Sie den MwSt-Satz aus"), false);
     m_mwst->setMinimumWidth(70);
-    auto* lock = new QCheckBox(QStringLiteral("Sperre"), frame);
-    lock->setObjectName(QStringLiteral("ChkSperre_0"));
-    lock->setToolTip(kSperreTip);
-    auto* lockDate = readOnlyCentred(frame, QStringLiteral("txtDatumSperre_0"));
+    const Sperre lock = makeSperre(frame, 0);
 
     grid->addWidget(label(frame, 0, QStringLiteral("Hauptleistungs-Nr")), 0, 0);
     grid->addWidget(nr, 0, 1);
@@ -117,8 +125,8 @@ QWidget* frmLeistungen::buildMainSheet() {
     grid->addWidget(rabatt, 1, 1);
     grid->addWidget(label(frame, 10, QStringLiteral("Menge")), 1, 2);
     grid->addWidget(menge, 1, 3);
-    grid->addWidget(lock, 1, 4);
-    grid->addWidget(lockDate, 1, 5);
+    grid->addWidget(lock.box, 1, 4);
+    grid->addWidget(lock.date, 1, 5);
     grid->addWidget(label(frame, 2, QStringLiteral("Hauptleistung")), 2, 0);
     grid->addWidget(name, 2, 1, 1, 5);
 
@@ -135,8 +143,8 @@ QWidget* frmLeistungen::buildMainSheet() {
 
     m_boxes[0] = nr, m_boxes[1] = preis, m_boxes[2] = name, m_boxes[3] = memo;
     m_boxes[9] = rabatt, m_boxes[10] = menge;
-    m_locks << lock;
-    m_lockDates << lockDate;
+    m_locks << lock.box;
+    m_lockDates << lock.date;
     return page;
 }
 
@@ -154,10 +162,7 @@ QWidget* frmLeistungen::buildSubSheet() {
     auto* text = makeMemo(frame, QStringLiteral("txtLeistungen_6"),
                           QStringLiteral("Geben Sie eine Bezeichnung für dieTeilleistung ein"));
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 7 + 12);
-    auto* lock = new QCheckBox(QStringLiteral("Sperre"), frame);
-    lock->setObjectName(QStringLiteral("ChkSperre_1"));
-    lock->setToolTip(kSperreTip);
-    auto* lockDate = readOnlyCentred(frame, QStringLiteral("txtDatumSperre_1"));
+    const Sperre lock = makeSperre(frame, 1);
 
     grid->addWidget(label(frame, 4, QStringLiteral("Teilleistungs-Nr")), 0, 0);
     grid->addWidget(nr, 0, 1);
@@ -167,8 +172,8 @@ QWidget* frmLeistungen::buildSubSheet() {
     grid->addWidget(rabatt, 1, 1);
     grid->addWidget(label(frame, 7, QStringLiteral("Menge")), 1, 2);
     grid->addWidget(menge, 1, 3);
-    grid->addWidget(lock, 2, 2);
-    grid->addWidget(lockDate, 2, 3);
+    grid->addWidget(lock.box, 2, 2);
+    grid->addWidget(lock.date, 2, 3);
     grid->addWidget(label(frame, 6, QStringLiteral("Teilleistung")), 3, 0, Qt::AlignTop);
     grid->addWidget(text, 3, 1, 1, 3);
 
@@ -178,8 +183,8 @@ QWidget* frmLeistungen::buildSubSheet() {
 
     m_boxes[4] = nr, m_boxes[5] = preis, m_boxes[6] = text, m_boxes[7] = menge;
     m_boxes[8] = rabatt;
-    m_locks << lock;
-    m_lockDates << lockDate;
+    m_locks << lock.box;
+    m_lockDates << lock.date;
     return page;
 }
 

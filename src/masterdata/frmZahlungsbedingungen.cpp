@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -50,10 +49,7 @@ frmZahlungsbedingungen::frmZahlungsbedingungen(QWidget* parent) : QWidget(parent
     } catch (const DbError& e) {
         reportFailure(e, QStringLiteral("Fehler beim Öffnen der Zahlungsbedingungen"));
     }
-    m_record.shown = m_record.rs.recordCount() > 0;
-    const auto nav = navButtons(this);
-    nav[2]->setEnabled(m_record.shown);
-    nav[3]->setEnabled(m_record.shown);
+    m_record.start(this);
     showCurrent();
 }
 
@@ -97,24 +93,15 @@ void frmZahlungsbedingungen::buildUi() {
            makeLabel(this, QStringLiteral("lblZahlungsb_5"), QStringLiteral("Bemerkungen:")),
            m_remark);
 
-    auto* frame = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Funktion"));
-    auto* row = new QHBoxLayout(frame);
-    const FunctionRow functions = addFunctionRow(frame, row);
+    const FunctionFrame functions =
+        addFunctionFrame(this, QStringLiteral("Frame1"), true,
+                         [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
     m_functions = functions.list;
     m_execute = functions.execute;
-    row->addSpacing(12);
-    const auto nav = createNavButtons(frame, row);
-    static const QStyle::StandardPixmap pictures[] = {
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-        QStyle::SP_MediaSkipForward};
-    for (int i = 0; i < nav.size(); ++i)
-        nav[i]->setIcon(style()->standardIcon(pictures[i]));
-    connectNavButtons(nav, this,
-                      [this](int i) { m_record.navigate(this, i, [this] { showCurrent(); }); });
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
-    main->addWidget(frame);
+    main->addWidget(functions.frame);
     connect(m_execute, &QPushButton::clicked, this, [this] {
         runChosenFunction(m_functions, {.add = [this] { add(); },
                                         .change = [this] { change(); },

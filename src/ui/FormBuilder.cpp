@@ -49,6 +49,21 @@ QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title)
     return g;
 }
 
+QComboBox* makeComboBox(QWidget* parent, const QString& name, const QString& toolTip,
+                        bool editable) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setToolTip(toolTip);
+    c->setEditable(editable);
+    return c;
+}
+
+QPushButton* makeEllipsisButton(QWidget* parent, const QString& name) {
+    auto* b = makeButton(parent, name, QStringLiteral("..."));
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    return b;
+}
+
 QComboBox* makeFunctionList(QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("cmbFunktion"));

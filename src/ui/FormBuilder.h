@@ -22,6 +22,10 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& name, const QString& to
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& toolTip = {});
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title);
+QComboBox* makeComboBox(QWidget* parent, const QString& name, const QString& toolTip,
+                        bool editable);
+// The narrow "..." button beside a field.
+QPushButton* makeEllipsisButton(QWidget* parent, const QString& name);
 // cmbFunktion with its tooltip "Bitte wählen Sie eine Funktion aus".
 QComboBox* makeFunctionList(QWidget* parent);
 // Label in column 0 and field in column 1 of the grid's row.

@@ -5,9 +5,12 @@
 #include "Navigation.h"
 #include "data/Session.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 
 namespace zrv {
 
@@ -34,6 +37,36 @@ void connectNavButtons(const QList<QPushButton*>& nav, QObject* context,
                        const std::function<void(int)>& step) {
     for (int i = 0; i < nav.size(); ++i)
         QObject::connect(nav[i], &QPushButton::clicked, context, [step, i] { step(i); });
+}
+
+FunctionFrame addFunctionFrame(QWidget* window, const QString& frameName, bool pictures,
+                               const std::function<void(int)>& step) {
+    FunctionFrame f;
+    f.frame = makeFrame(window, frameName, QStringLiteral("Funktion"));
+    auto* row = new QHBoxLayout(f.frame);
+    const FunctionRow functions = addFunctionRow(f.frame, row);
+    f.list = functions.list;
+    f.execute = functions.execute;
+    row->addSpacing(12);
+    const auto nav = createNavButtons(f.frame, row);
+    if (pictures) {
+        static const QStyle::StandardPixmap icons[] = {
+            QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
+            QStyle::SP_MediaSkipForward};
+        for (int i = 0; i < nav.size(); ++i)
+            nav[i]->setIcon(window->style()->standardIcon(icons[i]));
+    }
+    connectNavButtons(nav, window, step);
+    return f;
+}
+
+void ShownRecord::start(QWidget* window) {
+    shown = rs.recordCount() > 0;
+    const auto nav = navButtons(window);
+    nav[0]->setEnabled(false);
+    nav[1]->setEnabled(false);
+    nav[2]->setEnabled(shown);
+    nav[3]->setEnabled(shown);
 }
 
 bool ShownRecord::require(QWidget* window) const {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QObject;
 class QPushButton;
@@ -36,6 +37,17 @@ void runChosenFunction(const QComboBox* list, const FunctionHandlers& handlers);
 void connectNavButtons(const QList<QPushButton*>& nav, QObject* context,
                        const std::function<void(int)>& step);
 
+// The "Funktion" frame at the foot of a record window: the function row and,
+// after a gap, the navigation buttons, which call step(direction). With
+// pictures the navigation buttons also carry the media icons.
+struct FunctionFrame {
+    QGroupBox* frame = nullptr;
+    QComboBox* list = nullptr;
+    QPushButton* execute = nullptr;
+};
+FunctionFrame addFunctionFrame(QWidget* window, const QString& frameName, bool pictures,
+                               const std::function<void(int)>& step);
+
 // An updatable table a window holds open from loading to closing. The shown
 // record is the set's current one, until a deletion leaves none shown.
 struct ShownRecord {
@@ -44,6 +56,14 @@ struct ShownRecord {
 
     ~ShownRecord() { rs.close(); }
     bool isShown() const { return shown && !rs.bof() && !rs.eof(); }
+    // Closes the set before it is opened anew; nothing is shown.
+    void reset() {
+        rs.close();
+        shown = false;
+    }
+    // After the set was opened: shows its first record, if any, and enables only
+    // the window's navigation buttons that lead forward.
+    void start(QWidget* window);
     // isShown(); when no record is shown, says "Bitte pflegen Sie Ihre Stammdaten!".
     bool require(QWidget* window) const;
     // Steps with the window's navigation buttons and shows the record reached;
