@@ -38,6 +38,8 @@ void frmTermine::buildUi() {
     m_terminID = lockedBox(this, QStringLiteral("txtTerminID"), 60);
     m_anwender = lockedBox(this, QStringLiteral("txtAnwender"), 160);
     m_datumAnlage = lockedBox(this, QStringLiteral("txtDatumAnlage"), 100);
+    m_datumAnlage->setMaximumWidth(
+        m_datumAnlage->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     head->addWidget(makeLabel(this, QStringLiteral("lblTerminJahr"), QStringLiteral("Jahr")));
     head->addWidget(m_terminJahr);
     head->addWidget(makeLabel(this, QStringLiteral("Label1"), QStringLiteral("-")));
@@ -118,7 +120,7 @@ QWidget* frmTermine::buildEingabe() {
     auto* cmdBis = makeEllipsisButton(zeit, QStringLiteral("cmdDatumBis"));
     for (QLineEdit* d : {m_datumVon, m_datumBis}) {
         d->setMaxLength(10);
-        d->setMaximumWidth(100);
+        d->setMaximumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     }
     datumRow->addWidget(m_datumVon);
     datumRow->addWidget(cmdVon);

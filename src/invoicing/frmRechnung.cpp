@@ -49,7 +49,7 @@ frmRechnung::frmRechnung(QWidget* parent) : QWidget(parent) {
     m_tabs->setTabVisible(2, false);
     const QDate today = QDate::currentDate();
     m_jahr->setText(QString::number(today.year()));
-    m_datum->setText(QLocale().toString(today, QLocale::ShortFormat));
+    m_datum->setText(today.toString(QStringLiteral("dd.MM.yyyy")));
     FuelleCombobox(QStringLiteral("VorgangsNr"));
     bolAuswahlAktiv = false;
     connect(m_tabs, &QTabWidget::currentChanged, this, &frmRechnung::tabChanged);
@@ -74,7 +74,8 @@ void frmRechnung::buildUi() {
     }
     m_jahr->setMaximumWidth(60);
     m_nr->setMaximumWidth(70);
-    m_datum->setMaximumWidth(100);
+    m_datum->setMaximumWidth(
+        m_datum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     auto* lblNr = makeLabel(top, QStringLiteral("lblRechnungsNr"), QStringLiteral("&Rechnung:"));
     lblNr->setBuddy(m_jahr);
     topRow->addWidget(lblNr);

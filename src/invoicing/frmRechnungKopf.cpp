@@ -95,6 +95,7 @@ QWidget* frmRechnung::buildKopfTab() {
                            QStringLiteral("Bemerkungen zur Rechnung"));
     m_bemerkung->setFixedHeight(m_bemerkung->fontMetrics().lineSpacing() * 4 + 12);
     bemRow->addWidget(m_bemerkung);
+    bemRow->addStretch(1);
 
     auto* zbFrame =
         makeFrame(page, QStringLiteral("Frame4"), QStringLiteral("Zahlungskonditionen"));

@@ -1,6 +1,7 @@
 #include "frmRechnung.h"
 
 #include "data/ErrorLog.h"
+#include "data/Session.h"
 #include "data/SharedOps.h"
 #include "masterdata/frmKopfFusstexte.h"
 #include "ui/EditWindow.h"
@@ -34,7 +35,11 @@ QWidget* frmRechnung::buildTextTab(bool fuss) {
     v->addLayout(row);
     (fuss ? m_fusstext : m_kopftext) = box;
     onFieldLeft(box, [this, fuss] { fuss ? txtFusstext_LostFocus() : txtKopftext_LostFocus(); });
-    connect(change, &QPushButton::clicked, this, [fuss] {
+    connect(change, &QPushButton::clicked, this, [this, fuss] {
+        // The text window hands its choice to the document that asked for it,
+        // whichever window was opened or closed since this one was activated.
+        Session::ActiveDocument = QStringLiteral("Rechnung");
+        InvoiceTextTarget::setCurrent(this);
         singleWindow<frmKopfFusstexte>()->Aufruf(fuss ? QStringLiteral("Fusstexte")
                                                       : QStringLiteral("Kopftexte"));
     });

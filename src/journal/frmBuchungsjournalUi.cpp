@@ -33,7 +33,9 @@ void frmBuchungsjournal::buildUi() {
     }
     m_jahr->setMaximumWidth(60);
     m_nr->setMaximumWidth(70);
-    m_datum->setMaximumWidth(100);
+    // a date and a little room, in the box's own font
+    m_datum->setMaximumWidth(
+        m_datum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     auto* lblNr = makeLabel(this, QStringLiteral("lblRechnungsNr"), QStringLiteral("&Rechnung:"));
     lblNr->setBuddy(m_jahr);
     head->addWidget(lblNr);
@@ -81,7 +83,8 @@ void frmBuchungsjournal::buildUi() {
 
     m_datumVon = makeLineEdit(frame, QStringLiteral("txtDatumVon"), buchungsdatumTip);
     m_datumVon->setAlignment(Qt::AlignRight);
-    m_datumVon->setMaximumWidth(100);
+    m_datumVon->setMaximumWidth(
+        m_datumVon->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     m_monat = makeComboBox(frame, QStringLiteral("cmbMonat"),
                            QStringLiteral("Bitte wählen Sie den Monat aus, indem die Buchung "
                                           "stattfinden soll"),
@@ -103,7 +106,8 @@ void frmBuchungsjournal::buildUi() {
         makeLineEdit(frame, QStringLiteral("txtDatumBis"),
                      QStringLiteral("Geben Sie das Datum ein, wann die Wertzustellung erfolgte"));
     m_datumBis->setAlignment(Qt::AlignRight);
-    m_datumBis->setMaximumWidth(100);
+    m_datumBis->setMaximumWidth(
+        m_datumBis->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     auto* bisRow = new QHBoxLayout;
     bisRow->addWidget(m_datumBis);
     auto* cmdBis = makeEllipsisButton(frame, QStringLiteral("cmdDatubBis"));

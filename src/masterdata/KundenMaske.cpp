@@ -80,7 +80,8 @@ void frmKunden::buildUi() {
     sperrDatum->setToolTip(QStringLiteral("Zeigt das Sperrdatum an"));
     sperrDatum->setReadOnly(true);
     sperrDatum->setAlignment(Qt::AlignCenter);
-    sperrDatum->setMaximumWidth(100);
+    sperrDatum->setMaximumWidth(
+        sperrDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     m_sperren = new QCheckBox(QStringLiteral("S&perre"), this);
     m_sperren->setObjectName(QStringLiteral("chkSperren"));
     m_sperren->setToolTip(QStringLiteral("Sperrvermerk nicht gesetzt"));
