@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,31 @@ namespace zrv {
 
 namespace {
 const char* kTag = "Tag";
+
+// The payment methods can be extended through "..." while the customer window
+// stays open; the list is read again whenever the user comes back into it, and
+// keeps what it showed.
+class RefillOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* list = qobject_cast<QComboBox*>(o)) {
+                const QString shown = list->currentText();
+                try {
+                    ZahlungsartenAnzeigen(list);
+                } catch (const DbError&) {
+                    // the list keeps what it had; the next focus tries again
+                }
+                const int i = list->findText(shown);
+                if (i >= 0)
+                    list->setCurrentIndex(i);
+                else
+                    list->setCurrentText(shown);
+            }
+        return false;
+    }
+};
 
 QLabel* label(QWidget* parent, const QString& text, QWidget* buddy) {
     auto* l = makeLabel(parent, QStringLiteral("lbl") + buddy->objectName(), text);
@@ -166,6 +192,7 @@ QWidget* frmKunden::buildAdresse() {
     m_zahlungsbedingung = comboBox(s, QStringLiteral("cmbZahlungsbedingung"), tab, true);
     m_zahlungsbedingung->setToolTip(QStringLiteral("Wählen Sie das Zahlungsziel"));
     m_zahlungsart = comboBox(s, QStringLiteral("cmbZahlungsart"), tab, true);
+    m_zahlungsart->installEventFilter(new RefillOnFocus(m_zahlungsart));
     auto* zahlungsartButton =
         makeButton(s, QStringLiteral("cmdZahlungsart"), QStringLiteral("..."));
     zahlungsartButton->setProperty(kTag, tab);

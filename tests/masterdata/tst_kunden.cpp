@@ -65,6 +65,21 @@ class TestKunden : public QObject {
 
   private slots:
     void init() { f = std::make_unique<Fixture>(true); }
+
+    // A payment method added while the window is open is offered once the user
+    // comes back into the list, and the method shown stays chosen.
+    void paymentMethodsAreReadAgainOnReturn() {
+        open();
+        QComboBox* list = combo("cmbZahlungsart");
+        const QString shown = list->currentText();
+        QVERIFY(list->findText("Scheck") < 0);
+        f->exec("INSERT INTO Zahlungsarten (ZahlungsartID, Zahlungsart) VALUES (90, 'Scheck')");
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(list, &in);
+        QVERIFY(list->findText("Scheck") >= 0);
+        QCOMPARE(list->currentText(), shown);
+        QCOMPARE(list->count(), f->count("Zahlungsarten"));
+    }
     void cleanup() {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->objectName() == "frmSuchen")
