@@ -42,9 +42,7 @@ bool LinkDataTables(const QString& serverDataFile, QWidget* owner)
                      kMsgTitle, owner);
             return false;
         }
-        LogError(e.number(), e.text(), QStringLiteral("Fehler Bericht Verknüpfen der Daten"),
-                 QStringLiteral("DatenTabellenVerknuepfen;"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler Bericht Verknüpfen der Daten"), QStringLiteral("DatenTabellenVerknuepfen;"));
         return false;
     }
 }

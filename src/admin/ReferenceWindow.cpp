@@ -310,9 +310,7 @@ void ReferenceWindow::checkAccountOnLeave() {
 
 void ReferenceWindow::reportFailure(const QString& procedure, const DbError& e) {
     const QString name = procedure + QStringLiteral(";Formular=") + m_def.windowName.mid(3);
-    LogError(e.number(), e.text(),
-             QStringLiteral("Fehler beim Bearbeiten der Tabelle ") + m_def.table, name,
-             QDateTime::currentDateTime(), Session::CurrentUser);
+    LogError(e, QStringLiteral("Fehler beim Bearbeiten der Tabelle ") + m_def.table, name);
     msgError(QStringLiteral("Fehler ist aufgetreten: \r\n") + e.text(), kMsgTitle, this);
 }
 

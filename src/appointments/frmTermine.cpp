@@ -30,11 +30,6 @@ const QString kVorschau = QStringLiteral("Vorschau");
 const QString kDrucken = QStringLiteral("Drucken");
 const int kIntervalle[] = {5, 10, 15, 30, 45, 60, 120, 150, 180};
 
-void logError(const DbError& e, const QString& beschreibung, const QString& funktion) {
-    LogError(e.number(), e.text(), beschreibung, funktion, QDateTime::currentDateTime(),
-             Session::CurrentUser);
-}
-
 QVariant textOderLeer(const QString& text) {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -73,7 +68,7 @@ void frmTermine::load() {
     try {
         KundenAnzeigen(m_kunde);
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Fehler beim Anzeigen der Kunden"),
+        LogError(e, QStringLiteral("Fehler beim Anzeigen der Kunden"),
                  QStringLiteral("Form_Load;Formular=Termine"));
     }
     m_kunde->setCurrentIndex(-1);
@@ -83,7 +78,7 @@ void frmTermine::load() {
         for (int i = 0; i < r.size(); ++i)
             m_mitarbeiter->addItem(r.value(i, QStringLiteral("Anwender")).toString());
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Anwender konnte nicht ermittelt werden"),
+        LogError(e, QStringLiteral("Anwender konnte nicht ermittelt werden"),
                  QStringLiteral("AnwenderLesen"));
     }
     for (int m = 0; m < 24 * 60; m += 15) {
@@ -123,7 +118,7 @@ void frmTermine::Aufruf(const QString& strAufruf) {
                                                QStringLiteral("Anwender = ?"),
                                                {Session::CurrentUser}, QStringLiteral("TerminID"));
         } catch (const DbError& e) {
-            logError(e, QStringLiteral("Fehler beim Anzeigen der Termine."),
+            LogError(e, QStringLiteral("Fehler beim Anzeigen der Termine."),
                      QStringLiteral("Aufruf;Formular=Termine"));
         }
         m_record.start(this);
@@ -177,7 +172,7 @@ void frmTermine::showCurrent() {
         m_vorOrt[2]->setText(text("TelefaxVorOrt"));
         m_memo->setPlainText(text("Memo"));
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Fehler beim Anzeigen der Termine."),
+        LogError(e, QStringLiteral("Fehler beim Anzeigen der Termine."),
                  QStringLiteral("DatenAnzeigen"));
     }
 }
@@ -202,7 +197,7 @@ void frmTermine::kundeGewaehlt() {
     try {
         KundeAnzeigen(nr, nullptr, nullptr, nullptr);
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Fehler beim Anzeigen des Kunden"),
+        LogError(e, QStringLiteral("Fehler beim Anzeigen des Kunden"),
                  QStringLiteral("cmbKunde_Click;Formular=Termine"));
         return;
     }
@@ -290,7 +285,7 @@ void frmTermine::hinzufuegen() {
         writeFields(rs);
         rs.update();
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Fehler beim Anlegen des Termin's."),
+        LogError(e, QStringLiteral("Fehler beim Anlegen des Termin's."),
                  QStringLiteral("TerminID=") + m_terminID->text());
         return;
     }
@@ -305,7 +300,7 @@ void frmTermine::bearbeiten() {
     try {
         m_record.change(QDate::currentDate(), [this] { writeFields(m_record.rs); });
     } catch (const DbError& e) {
-        logError(e, QStringLiteral("Fehler beim Daten Bearbeiten der Termine."),
+        LogError(e, QStringLiteral("Fehler beim Daten Bearbeiten der Termine."),
                  QStringLiteral("DatenBearbeiten"));
         return;
     }
@@ -370,7 +365,7 @@ void frmTermine::anzeigen() {
                  zeitText(v("ZeitBeginn")), zeitText(v("ZeitEnde"))});
         }
     } catch (const DbError& e) {
-        logError(e,
+        LogError(e,
                  QStringLiteral("Fehler beim Anzeigen der Termindaten für den Anwender: ") + name,
                  QStringLiteral("DatenBearbeiten"));
     }

@@ -26,11 +26,8 @@ bool TerminLoeschen(RecordSet& rs, int TerminID) {
         rs.deleteCurrent();
         return true;
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(),
-                 QStringLiteral("Fehler beim löschen der Termindaten: TerminID= ") +
-                     QString::number(TerminID),
-                 QStringLiteral("modTermine.TerminLoeschen"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim löschen der Termindaten: TerminID= ") +
+                     QString::number(TerminID), QStringLiteral("modTermine.TerminLoeschen"));
         return false;
     }
 }

@@ -71,4 +71,10 @@ bool LogError(int FehlerNr, const QString& Description, const QString& Beschreib
     }
 }
 
+bool LogError(const DbError& e, const QString& Beschreibung, const QString& Funktionsname)
+{
+    return LogError(e.number(), e.text(), Beschreibung, Funktionsname,
+                    QDateTime::currentDateTime(), Session::CurrentUser);
+}
+
 } // namespace zrv

@@ -15,6 +15,9 @@ DatabasePtr OpenDataFile();
 bool LogError(int FehlerNr, const QString& Description, const QString& Beschreibung,
               const QString& Funktionsname, const QDateTime& Datum, const QString& Anwender);
 
+// The usual case: a caught failure, logged now under the signed-in user.
+bool LogError(const DbError& e, const QString& Beschreibung, const QString& Funktionsname);
+
 // The shape of a data procedure: run the body; on a failure write the error log
 // with the procedure's name and description and answer the empty result.
 template <class T, class F>
@@ -23,8 +26,7 @@ T runLogged(const QString& funktionsname, const QString& beschreibung, T empty, 
     try {
         return body();
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), beschreibung, funktionsname,
-                 QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(e, beschreibung, funktionsname);
     } catch (const std::exception& e) {
         LogError(Err::General, QString::fromUtf8(e.what()), beschreibung, funktionsname,
                  QDateTime::currentDateTime(), Session::CurrentUser);

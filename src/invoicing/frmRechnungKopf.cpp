@@ -293,10 +293,7 @@ void frmRechnung::RechnungsKopfDatenAnzeigen() {
         try {
             step();
         } catch (const DbError& e) {
-            stop = !LogError(e.number(), e.text(),
-                             QStringLiteral("Rechnungskopf konnte nicht angezeigt werden"),
-                             QStringLiteral("RechnungsKopfDatenAnzeigen"),
-                             QDateTime::currentDateTime(), Session::CurrentUser);
+            stop = !LogError(e, QStringLiteral("Rechnungskopf konnte nicht angezeigt werden"), QStringLiteral("RechnungsKopfDatenAnzeigen"));
         }
     };
     const auto text = [&](const char* name) { return field(name).toString(); };

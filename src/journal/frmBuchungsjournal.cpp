@@ -63,7 +63,7 @@ void frmBuchungsjournal::fillLists() {
         MonateAnzeigen(m_monat);
         ErloeskontenAnfuegen(m_konto);
     } catch (const DbError& e) {
-        logFailure(e, QStringLiteral("Fehler beim Füllen der Auswahllisten"),
+        LogError(e, QStringLiteral("Fehler beim Füllen der Auswahllisten"),
                    QStringLiteral("Form_Load") + kForm);
     }
     m_konto->setCurrentIndex(-1);
@@ -85,7 +85,7 @@ void frmBuchungsjournal::Aufruf(const QString& strAufruf) {
         try {
             MwStAnzeigen(m_mwst);
         } catch (const DbError& e) {
-            logFailure(e, QStringLiteral("Fehler beim Füllen der Auswahllisten"),
+            LogError(e, QStringLiteral("Fehler beim Füllen der Auswahllisten"),
                        QStringLiteral("Aufruf") + kForm);
         }
     } else if (m_mode == kBearbeiten) {
@@ -95,7 +95,7 @@ void frmBuchungsjournal::Aufruf(const QString& strAufruf) {
                 RecordSet::openTable(OpenDataFile(), QStringLiteral("Buchungsjournal"), {}, {},
                                      QStringLiteral("RechnungsJahr, RechnungsNr"));
         } catch (const DbError& e) {
-            logFailure(e, QStringLiteral("Fehler beim Öffnen des Buchungsjournals"),
+            LogError(e, QStringLiteral("Fehler beim Öffnen des Buchungsjournals"),
                        QStringLiteral("Aufruf") + kForm);
         }
         m_record.start(this);
@@ -228,7 +228,7 @@ void frmBuchungsjournal::buchen() {
         rs.update();
     } catch (const DbError& e) {
         // The input stays, so that nothing typed is lost.
-        logFailure(e, QStringLiteral("Fehler beim Anlegen des Buchungsjournal."),
+        LogError(e, QStringLiteral("Fehler beim Anlegen des Buchungsjournal."),
                    QStringLiteral("RechnungsNr=") + m_nr->text());
         msgError(QStringLiteral("Fehler beim Anlegen des Buchungsjournal.\r\n") + e.text(),
                  kMsgTitle, this);
@@ -249,7 +249,7 @@ void frmBuchungsjournal::bearbeiten() {
         m_record.change(QDate::currentDate(), [this] { writeFields(m_record.rs, false); });
         m_record.rs.requery(); // stays on the changed entry
     } catch (const DbError& e) {
-        logFailure(e, QStringLiteral("Fehler beim Ändern des Buchungsjournals"),
+        LogError(e, QStringLiteral("Fehler beim Ändern des Buchungsjournals"),
                    QStringLiteral("cmdAusfuehren_Click") + kForm);
         msgError(QStringLiteral("Fehler beim Ändern des Buchungsjournals\r\n") + e.text(),
                  kMsgTitle, this);
@@ -267,7 +267,7 @@ void frmBuchungsjournal::loeschen() {
         m_record.rs.deleteCurrent();
         m_record.rs.requery();
     } catch (const DbError& e) {
-        logFailure(e, QStringLiteral("Fehler beim Löschen der Buchung"),
+        LogError(e, QStringLiteral("Fehler beim Löschen der Buchung"),
                    QStringLiteral("cmdAusfuehren_Click") + kForm);
         msgError(QStringLiteral("Fehler beim Löschen der Buchung\r\n") + e.text(), kMsgTitle, this);
         return;
@@ -328,12 +328,6 @@ void frmBuchungsjournal::sollHabenGewaehlt(bool flipAmount) {
             amount->setText(geld(-v));
         setFieldColor(amount, Qt::white);
     }
-}
-
-void frmBuchungsjournal::logFailure(const DbError& e, const QString& beschreibung,
-                                    const QString& funktion) {
-    LogError(e.number(), e.text(), beschreibung, funktion, QDateTime::currentDateTime(),
-             Session::CurrentUser);
 }
 
 } // namespace zrv

@@ -41,7 +41,6 @@ class frmBuchungsjournal : public QWidget {
     void datumBisVerlassen();
     void betragFormatieren(QLineEdit* box);
     void sollHabenGewaehlt(bool flipAmount);
-    void logFailure(const DbError& e, const QString& beschreibung, const QString& funktion);
 
     QString m_mode;
     ShownRecord m_record;

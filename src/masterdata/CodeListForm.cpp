@@ -94,9 +94,7 @@ void CodeListForm::openList() {
     try {
         m_rs = RecordSet::openTable(OpenDataFile(), m_def.table, {}, {}, m_def.orderField);
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), m_def.openFailure,
-                 QStringLiteral("Aufruf;Formular=") + m_def.prefix, QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, m_def.openFailure, QStringLiteral("Aufruf;Formular=") + m_def.prefix);
     }
 }
 

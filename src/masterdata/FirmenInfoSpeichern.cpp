@@ -69,9 +69,7 @@ void frmFirmenInfo::speichern() {
         }
     } catch (const DbError& e) {
         const QString beschreibung = QStringLiteral("Fehler beim Speichern des Mandanten");
-        LogError(e.number(), e.text(), beschreibung,
-                 QStringLiteral("cmdAusfuehren_Click;Formular=FirmenInfo"),
-                 QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click;Formular=FirmenInfo"));
         msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
         return;
     }

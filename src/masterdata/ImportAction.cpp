@@ -105,10 +105,8 @@ bool runImport(QWidget* window, ImportKind kind, QProgressBar* bar) {
         });
         written = true;
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Import der ") + what(kind),
-                 QStringLiteral("cmdImportieren_Click;Formular=") +
-                     (kind == ImportKind::Plz ? QStringLiteral("PLZ") : QStringLiteral("BLZ")),
-                 QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim Import der ") + what(kind), QStringLiteral("cmdImportieren_Click;Formular=") +
+                     (kind == ImportKind::Plz ? QStringLiteral("PLZ") : QStringLiteral("BLZ")));
     }
     QApplication::restoreOverrideCursor();
     bar->hide();

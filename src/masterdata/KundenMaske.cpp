@@ -344,9 +344,7 @@ void frmKunden::fillLists() {
         ZahlungsbedingungenAnzeigen(m_zahlungsbedingung);
         ZahlungsartenAnzeigen(m_zahlungsart);
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Füllen der Auswahllisten"),
-                 QStringLiteral("Form_Load;Formular=Kunden"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim Füllen der Auswahllisten"), QStringLiteral("Form_Load;Formular=Kunden"));
     }
     for (QComboBox* l : m_anrede)
         AnredenAnzeigen(l);

@@ -26,9 +26,7 @@ void frmKunden::cmdEinlesenClick() {
         PLZOrtEinlesen(m_plz[0], m_plz[1], m_ort[0], m_ort[1]);
     } catch (const DbError& e) {
         read = false;
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Einlesen der Postleitzahlen"),
-                 QStringLiteral("cmdEinlesen_Click;Formular=Kunden"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim Einlesen der Postleitzahlen"), QStringLiteral("cmdEinlesen_Click;Formular=Kunden"));
     }
     for (int i = 0; i < boxes.size(); ++i) {
         boxes[i]->setEnabled(enabled[i]);

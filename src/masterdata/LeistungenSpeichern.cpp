@@ -128,10 +128,7 @@ bool frmLeistungen::neueTeilleistung() {
             writeLock(m_teil, 1, true);
         });
     } catch (const DbError& e) {
-        if (LogError(e.number(), e.text(),
-                     QStringLiteral("Anlegen der neuen Teilleistung fehlgeschlagen"),
-                     QStringLiteral("neueTeilleistung"), QDateTime::currentDateTime(),
-                     Session::CurrentUser))
+        if (LogError(e, QStringLiteral("Anlegen der neuen Teilleistung fehlgeschlagen"), QStringLiteral("neueTeilleistung")))
             msgError(QStringLiteral("Anlegen der neuen Teilleistung fehlgeschlagen!"), kMsgTitle,
                      this);
         return false;

@@ -92,9 +92,7 @@ void frmBLZ::save() {
         if (e.number() == Err::DuplicateKey) {
             msgInfo(QStringLiteral("Die BLZ ist bereits im System vorhanden!"), kMsgTitle, this);
         } else {
-            LogError(e.number(), e.text(), QStringLiteral("Fehler beim Speichern der BLZ"),
-                     QStringLiteral("DatenAnlegen"), QDateTime::currentDateTime(),
-                     Session::CurrentUser);
+            LogError(e, QStringLiteral("Fehler beim Speichern der BLZ"), QStringLiteral("DatenAnlegen"));
             msgError(QStringLiteral("Fehler beim Speichern der BLZ!"), kMsgTitle, this);
         }
         return;

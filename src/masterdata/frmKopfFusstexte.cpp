@@ -261,9 +261,7 @@ bool frmKopfFusstexte::storeText(bool asNew) {
         m_rs.cancelUpdate();
         const QString name =
             asNew ? QStringLiteral("cmdnew_Click") : QStringLiteral("cmdbearbeiten_Click");
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Speichern des Textes"),
-                 name + QStringLiteral(";Formular=KopfFusstexte"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim Speichern des Textes"), name + QStringLiteral(";Formular=KopfFusstexte"));
         msgError(QStringLiteral("Der Text konnte nicht gespeichert werden!\r\n") + e.text(),
                  kMsgTitle, this);
         return false;
@@ -280,9 +278,7 @@ void frmKopfFusstexte::deleteClicked() {
     try {
         m_rs.deleteCurrent();
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Löschen des Textes"),
-                 QStringLiteral("cmddelete_Click;Formular=KopfFusstexte"),
-                 QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(e, QStringLiteral("Fehler beim Löschen des Textes"), QStringLiteral("cmddelete_Click;Formular=KopfFusstexte"));
     }
     m_hasCurrent = false;
     showCurrent();

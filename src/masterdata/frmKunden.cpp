@@ -84,9 +84,7 @@ void frmKunden::openCustomerList() {
             m_kunden.close();
             const bool inUse = e.number() == Err::FileInUse || e.number() == Err::TableLocked;
             if (!inUse || attempt >= kOpenAttempts) {
-                LogError(e.number(), e.text(), QStringLiteral("Fehler beim Öffnen der Kunden"),
-                         QStringLiteral("Form_Load;Formular=Kunden"), QDateTime::currentDateTime(),
-                         Session::CurrentUser);
+                LogError(e, QStringLiteral("Fehler beim Öffnen der Kunden"), QStringLiteral("Form_Load;Formular=Kunden"));
                 msgError(QStringLiteral("Es trat ein Fehler auf!"), kMsgTitle, this);
                 return;
             }

@@ -79,9 +79,7 @@ void frmPLZ::save() {
             msgError(QStringLiteral("Diese Daten befinden sich bereits in der Datenbank!"),
                      kMsgTitle, this);
         else
-            LogError(e.number(), e.text(), QStringLiteral("Fehler beim Speichern der Postleitzahl"),
-                     QStringLiteral("cmdAusfuehren_Click;Formular=PLZ"),
-                     QDateTime::currentDateTime(), Session::CurrentUser);
+            LogError(e, QStringLiteral("Fehler beim Speichern der Postleitzahl"), QStringLiteral("cmdAusfuehren_Click;Formular=PLZ"));
         msgError(create ? QStringLiteral("Fehler beim Anlegen der Postleitzahl!")
                         : QStringLiteral("Fehler beim bearbeiten der Postleitzahl!"),
                  kMsgTitle, this);

@@ -229,8 +229,7 @@ void frmZahlungsbedingungen::reportFailure(const DbError& e, const QString& besc
     else if (e.number() == Err::DuplicateKey)
         msgInfo(QStringLiteral("Diese Zahlungsbedingung ist bereits vorhanden!"), kMsgTitle, this);
     else {
-        LogError(e.number(), e.text(), beschreibung, QStringLiteral("cmdAusfuehren_Click") + kForm,
-                 QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click") + kForm);
         msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
     }
 }
