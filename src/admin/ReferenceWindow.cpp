@@ -122,10 +122,8 @@ void ReferenceWindow::Aufruf(const QString& strAufruf) {
     bindFunctionList(m_functions, m_execute);
     if (m_def.executeEnabledAtOpen)
         m_execute->setEnabled(true);
-    m_opening = true;
     showFixedChildWindow(this);
     m_value->setFocus();
-    m_opening = false;
     // Told once, over the window that has just appeared.
     if (m_emptyAtLoad) {
         m_emptyAtLoad = false;
@@ -301,7 +299,7 @@ void ReferenceWindow::remove() {
 
 void ReferenceWindow::checkAccountOnLeave() {
     // The account number must stay a number whichever box the user leaves.
-    if (m_opening || isAccountNumber(m_value->text()))
+    if (isAccountNumber(m_value->text()))
         return;
     msgInfo(kNurNummerisch, kMsgTitle, this);
     m_value->clear();

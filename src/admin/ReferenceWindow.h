@@ -71,7 +71,6 @@ class ReferenceWindow : public QWidget {
     ReferenceTableDef m_def;
     ShownRecord m_record;
     bool m_emptyAtLoad = false;
-    bool m_opening = false; // focus moved by the window itself, not left by the user
     QLineEdit* m_id = nullptr;
     QLineEdit* m_value = nullptr;
     QPlainTextEdit* m_remark = nullptr;

@@ -94,7 +94,10 @@ class LeaveFilter : public QObject {
         if (e->type() != QEvent::FocusOut || m_busy)
             return false;
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Only the user leaves a field; focus the window moves itself (opening,
+        // showing a record) is no leaving.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::OtherFocusReason)
             return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isVisible() || !w->isEnabled())
