@@ -65,6 +65,7 @@ void registerWindowsOnce() {
     registerInvoicingWindows();
     registerDunningWindows();
     registerJournalWindows();
+    registerIncomingInvoiceWindows();
     registerAppointmentWindows();
     registerAppWindows();
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <functional>
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -359,6 +360,46 @@ bool Database::tableExists(const QString& table)
                                  "('table','view') AND name = ? COLLATE NOCASE"),
                   {table})
                .toInt() > 0;
+}
+
+bool Database::isAttached(const QString& schema)
+{
+    bool found = false;
+    forEach(QStringLiteral("PRAGMA database_list"), {}, [&](const QVector<QVariant>& row) {
+        found |= row.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0;
+    });
+    return found;
+}
+
+void Database::attach(const QString& path, const QString& schema, const QString& password)
+{
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!kName.match(schema).hasMatch())
+        throw DbError(Err::InvalidCall, QStringLiteral("Ungültiger Name '%1'").arg(schema));
+    if (isAttached(schema))
+        return;
+    const QByteArray salt = readSalt(path);
+    if (salt.isEmpty())
+        throw DbError(Err::FileNotFound,
+                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    // The key derived for that file's own salt, as open() would use it.
+    const QByteArray key = derivedKey(salt, password);
+    if (key.isEmpty())
+        throw DbError(Err::WrongPassword, systemErrorText(Err::WrongPassword));
+    QByteArray keyText = "x'" + key.toHex() + "'";
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema),
+             {path, QString::fromLatin1(keyText)});
+        keyText.fill('\0');
+        // The first read proves the key.
+        scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+    } catch (const DbError&) {
+        keyText.fill('\0');
+        if (isAttached(schema))
+            sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Database::begin(bool immediate)

@@ -22,6 +22,7 @@ void registerAdminWindows();
 void registerInvoicingWindows();
 void registerDunningWindows();
 void registerJournalWindows();
+void registerIncomingInvoiceWindows();
 void registerAppointmentWindows();
 
 } // namespace zrv

@@ -1,0 +1,11 @@
+#include "DataEvents.h"
+
+namespace zrv {
+
+DataEvents& DataEvents::instance()
+{
+    static DataEvents events;
+    return events;
+}
+
+} // namespace zrv
