@@ -10,6 +10,7 @@
 #include "frmProgrammSperren.h"
 
 #include "appointments/Reminders.h"
+#include "einvoice/frmEingangsrechnung.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DatabaseKeys.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <functional>
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -50,6 +50,15 @@ QByteArray derivedKey(const QByteArray& salt, const QString& password)
     return key;
 }
 
+} // namespace
+
+QByteArray derivedKeyForFile(const QString& path, const QString& password)
+{
+    const QByteArray salt = readSalt(path);
+    return salt.isEmpty() ? QByteArray() : derivedKey(salt, password);
+}
+
+namespace {
 QString sqlText(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, Database& db)
@@ -360,46 +369,6 @@ bool Database::tableExists(const QString& table)
                                  "('table','view') AND name = ? COLLATE NOCASE"),
                   {table})
                .toInt() > 0;
-}
-
-bool Database::isAttached(const QString& schema)
-{
-    bool found = false;
-    forEach(QStringLiteral("PRAGMA database_list"), {}, [&](const QVector<QVariant>& row) {
-        found |= row.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0;
-    });
-    return found;
-}
-
-void Database::attach(const QString& path, const QString& schema, const QString& password)
-{
-    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!kName.match(schema).hasMatch())
-        throw DbError(Err::InvalidCall, QStringLiteral("Ungültiger Name '%1'").arg(schema));
-    if (isAttached(schema))
-        return;
-    const QByteArray salt = readSalt(path);
-    if (salt.isEmpty())
-        throw DbError(Err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
-    // The key derived for that file's own salt, as open() would use it.
-    const QByteArray key = derivedKey(salt, password);
-    if (key.isEmpty())
-        throw DbError(Err::WrongPassword, systemErrorText(Err::WrongPassword));
-    QByteArray keyText = "x'" + key.toHex() + "'";
-    try {
-        exec(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema),
-             {path, QString::fromLatin1(keyText)});
-        keyText.fill('\0');
-        // The first read proves the key.
-        scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
-    } catch (const DbError&) {
-        keyText.fill('\0');
-        if (isAttached(schema))
-            sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
-        throw;
-    }
 }
 
 void Database::begin(bool immediate)

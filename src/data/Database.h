@@ -59,13 +59,6 @@ public:
     QStringList tableColumns(const QString& table);
     bool tableExists(const QString& table);
 
-    // Makes another encrypted file, keyed with the same pass phrase, part of this
-    // connection under the name `schema` (letters, digits, '_'), so that one
-    // transaction covers both files. The file must exist. Not allowed inside a
-    // transaction. Does nothing when `schema` is attached already.
-    void attach(const QString& path, const QString& schema, const QString& password);
-    bool isAttached(const QString& schema);
-
     void begin(bool immediate = false);
     void commit();
     void rollback();

@@ -1,5 +1,6 @@
 #include "DocumentArchive.h"
 
+#include "DatabaseKeys.h"
 #include "ErrorLog.h"
 #include "Session.h"
 
@@ -63,6 +64,38 @@ void checkYear(int year)
         throw DbError(Err::InvalidCall, QStringLiteral("Ungültiges Archivjahr %1").arg(year));
 }
 
+bool isAttached(Database& db, const QString& schema)
+{
+    bool found = false;
+    db.forEach(QStringLiteral("PRAGMA database_list"), {}, [&](const QVector<QVariant>& row) {
+        found |= row.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0;
+    });
+    return found;
+}
+
+// Attaches with the raw key Database::open would derive for that file, so the
+// expensive derivation runs once per file and process.
+void attachFile(Database& db, const QString& path, const QString& schema,
+                const QString& password)
+{
+    const QByteArray key = derivedKeyForFile(path, password);
+    if (key.isEmpty())
+        throw DbError(Err::FileNotFound,
+                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    QString keyText = QStringLiteral("x'") + QString::fromLatin1(key.toHex()) + u'\'';
+    try {
+        db.exec(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema), {path, keyText});
+        keyText.fill(u'0');
+        // The first read proves the key.
+        db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+    } catch (const DbError&) {
+        keyText.fill(u'0');
+        if (isAttached(db, schema))
+            db.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        throw;
+    }
+}
+
 ArchivedDocument readFrom(Database& db, const QString& table, int year, qint64 id)
 {
     const QueryResult r = db.query(
@@ -117,12 +150,12 @@ void DocumentArchive::attach(Database& db, int year, const QString& password)
 {
     checkYear(year);
     const QString schema = schemaFor(year);
-    if (db.isAttached(schema))
+    if (isAttached(db, schema))
         return;
     const QString path = pathFor(db.path(), year);
     if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
         createFile(path, password);
-    db.attach(path, schema, password);
+    attachFile(db, path, schema, password);
     // A file another process began but never finished gets its tables here.
     if (!db.scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE name = "
                                   "'Dokumente'")
@@ -146,7 +179,7 @@ qint64 DocumentArchive::store(Database& db, ArchivedDocument& doc)
                       QStringLiteral("Unvollständiges Dokument für das Archiv (%1).")
                           .arg(doc.fileName));
     const QString schema = schemaFor(doc.refYear);
-    if (!db.isAttached(schema))
+    if (!isAttached(db, schema))
         throw DbError(Err::InvalidCall,
                       QStringLiteral("Das Archiv %1 ist nicht geöffnet.").arg(doc.refYear));
     if (!doc.moment.isValid())
@@ -181,7 +214,7 @@ ArchivedDocument DocumentArchive::read(Database& db, int year, qint64 id)
 {
     checkYear(year);
     const QString schema = schemaFor(year);
-    if (!db.isAttached(schema))
+    if (!isAttached(db, schema))
         return read(year, id);
     return readFrom(db, schema + QStringLiteral(".Dokumente"), year, id);
 }

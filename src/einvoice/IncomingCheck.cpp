@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMap>
 #include <cmath>
+#include <cstdlib>
 
 namespace zrv {
 
@@ -92,6 +93,7 @@ private:
             {&m_inv.chargeTotal, "BT-108"}, {&m_inv.taxBasisTotal, "BT-109"},
             {&m_inv.taxTotal, "BT-110"},    {&m_inv.grandTotal, "BT-112"},
             {&m_inv.prepaid, "BT-113"},     {&m_inv.rounding, "BT-114"},
+            {&m_inv.thirdPartyPaid, "BT-DEX-002"},
             {&m_inv.duePayable, "BT-115"}};
         for (const auto& [a, term] : all)
             if (a->present && !a->valid)
@@ -108,18 +110,21 @@ private:
                 error(QStringLiteral("BT-126"), at + QStringLiteral("Positionsnummer fehlt."));
             if (l.name.isEmpty())
                 error(QStringLiteral("BT-153"), at + QStringLiteral("Artikelname fehlt."));
-            if (!l.quantity.present || !l.quantity.valid)
+            // A group line sums its sub-lines; a sub-line may leave price and quantity out.
+            const bool leaf = !l.group;
+            const bool needed = leaf && l.level == 0;
+            if ((needed && !l.quantity.present) || (l.quantity.present && !l.quantity.valid))
                 error(QStringLiteral("BT-129"), at + QStringLiteral("Menge fehlt oder ungültig."));
             if (!l.netAmount.present || !l.netAmount.valid)
                 error(QStringLiteral("BT-131"),
                       at + QStringLiteral("Nettobetrag fehlt oder ungültig."));
-            if (!l.netPrice.present || !l.netPrice.valid)
+            if ((needed && !l.netPrice.present) || (l.netPrice.present && !l.netPrice.valid))
                 error(QStringLiteral("BT-146"),
                       at + QStringLiteral("Nettopreis fehlt oder ungültig."));
             if (l.level == 0 && l.vatCategory.isEmpty())
                 error(QStringLiteral("BT-151"),
                       at + QStringLiteral("Umsatzsteuerkategorie fehlt."));
-            if (!l.quantity.valid || !l.netPrice.valid || !l.netAmount.valid ||
+            if (!leaf || !l.quantity.valid || !l.netPrice.valid || !l.netAmount.valid ||
                 !l.netAmount.present || !l.netPrice.present || !l.quantity.present)
                 continue;
             // Quantity times unit price, with the line's own allowances and charges.
@@ -174,7 +179,8 @@ private:
                 m_inv.taxBasisTotal.cents() + m_inv.taxTotal.cents(),
                 QStringLiteral("Der Gesamtbetrag mit Umsatzsteuer"));
         compare(QStringLiteral("BT-115"), m_inv.duePayable,
-                m_inv.grandTotal.cents() - m_inv.prepaid.cents() + m_inv.rounding.cents(),
+                m_inv.grandTotal.cents() - m_inv.prepaid.cents() + m_inv.rounding.cents() +
+                    m_inv.thirdPartyPaid.cents(),
                 QStringLiteral("Der Zahlbetrag"));
     }
 
@@ -266,12 +272,13 @@ private:
         for (const IncomingPayment& p : m_inv.payments) {
             if (p.iban.isEmpty())
                 continue;
-            // Credit transfers name an IBAN; other means may name any account.
-            const bool mustBeIban = p.ibanTerm || p.meansCode == QLatin1String("58");
-            if (mustBeIban && !isValidIban(p.iban))
-                error(QStringLiteral("BT-84"),
-                      QStringLiteral("Die IBAN \"%1\" ist ungültig (Prüfziffer oder Länge).")
-                          .arg(p.iban));
+            // A SEPA transfer needs a valid IBAN; other means may name any account,
+            // so there a malformed IBAN is only pointed out.
+            const bool sepa = p.meansCode == QLatin1String("58");
+            if ((sepa || p.ibanTerm) && !isValidIban(p.iban))
+                add(sepa ? Level::Fehler : Level::Hinweis, QStringLiteral("BT-84"),
+                    QStringLiteral("Die IBAN \"%1\" ist ungültig (Prüfziffer oder Länge).")
+                        .arg(p.iban));
         }
         for (const IncomingPayment& p : m_inv.payments)
             if (!p.debitedAccount.isEmpty() && !isValidIban(p.debitedAccount))

@@ -65,7 +65,8 @@ void readLine(const XNode* item, IncomingInvoice& inv)
         line.id = doc->textAt(u"LineID");
         line.note = doc->textAt(u"IncludedNote/Content");
         // Sub-lines (XRechnung extension) name their parent; only top lines are summed.
-        if (!doc->textAt(u"ParentLineID").isEmpty())
+        line.parentId = doc->textAt(u"ParentLineID");
+        if (!line.parentId.isEmpty())
             line.level = 1;
     }
     line.name = item->textAt(u"SpecifiedTradeProduct/Name");
@@ -110,6 +111,10 @@ void readCiiInvoice(const XNode& root, IncomingInvoice& inv)
         return;
     for (const XNode* item : tx->all(u"IncludedSupplyChainTradeLineItem"))
         readLine(item, inv);
+    for (IncomingLine& l : inv.lines)
+        for (const IncomingLine& sub : inv.lines)
+            if (!sub.parentId.isEmpty() && sub.parentId == l.id)
+                l.group = true;
 
     if (const XNode* ag = tx->child(u"ApplicableHeaderTradeAgreement")) {
         inv.buyerReference = ag->textAt(u"BuyerReference");

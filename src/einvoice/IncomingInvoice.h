@@ -52,6 +52,8 @@ struct IncomingLine {
     QString vatCategory;     // BT-151
     XAmount vatRate;         // BT-152
     int level = 0;           // 0 for an invoice line, 1.. for sub-lines (not summed)
+    bool group = false;      // has sub-lines: its amount is theirs, quantity and price optional
+    QString parentId;        // CII: the line this sub-line belongs to
 };
 
 struct IncomingAllowanceCharge {
@@ -122,6 +124,7 @@ struct IncomingInvoice {
     XAmount taxTotalTaxCurrency; // BT-111
     XAmount grandTotal;        // BT-112
     XAmount prepaid;           // BT-113
+    XAmount thirdPartyPaid;    // BT-DEX-002 summed: payments of third parties (XRechnung extension)
     XAmount rounding;          // BT-114
     XAmount duePayable;        // BT-115
 

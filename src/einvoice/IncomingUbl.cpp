@@ -78,6 +78,7 @@ void readLine(const XNode* l, IncomingInvoice& inv, int level)
         line.netPrice = amountOf(price->child(u"PriceAmount"));
         line.baseQuantity = amountOf(price->child(u"BaseQuantity"));
     }
+    line.group = l->child(u"SubInvoiceLine") || l->child(u"SubCreditNoteLine");
     inv.lines.append(line);
     for (const XNode* sub : l->all(u"SubInvoiceLine"))
         readLine(sub, inv, level + 1);
@@ -156,6 +157,14 @@ void readUblInvoice(const XNode& root, IncomingInvoice& inv)
         a.vatCategory = ac->textAt(u"TaxCategory/ID");
         a.vatRate = amountOf(ac->at(u"TaxCategory/Percent"));
         inv.allowanceCharges.append(a);
+    }
+    // Third-party payments the seller collects (XRechnung extension) raise the amount due.
+    for (const XNode* pp : root.all(u"PrepaidPayment")) {
+        const XAmount a = amountOf(pp->child(u"PaidAmount"));
+        inv.thirdPartyPaid.present = true;
+        inv.thirdPartyPaid.valid = inv.thirdPartyPaid.valid && a.valid;
+        inv.thirdPartyPaid.value += a.value;
+        inv.thirdPartyPaid.text = QString::number(inv.thirdPartyPaid.value, 'f', 2);
     }
     for (const XNode* total : root.all(u"TaxTotal")) {
         const XNode* amount = total->child(u"TaxAmount");

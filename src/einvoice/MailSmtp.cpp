@@ -47,6 +47,8 @@ QString germanReason(CURLcode rc, long response)
     default:
         break;
     }
+    if (response == 535 || response == 534)
+        return QStringLiteral("Der Mailserver hat Benutzername oder Kennwort abgelehnt.");
     if (response >= 500)
         return QStringLiteral("Der Mailserver hat die Nachricht abgelehnt (Antwort %1).")
             .arg(response);

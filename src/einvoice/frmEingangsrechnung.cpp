@@ -40,6 +40,7 @@ QLabel* textBox(QWidget* parent, const QString& name)
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText); // names from outside are never markup
     return l;
 }
 
@@ -322,6 +323,7 @@ void frmEingangsrechnung::showInvoice()
     sums += moneyRow(QStringLiteral("Gesamt brutto"), incomingMoney(inv.grandTotal), true);
     sums += moneyRow(QStringLiteral("Bereits gezahlt"), incomingMoney(inv.prepaid));
     sums += moneyRow(QStringLiteral("Rundung"), incomingMoney(inv.rounding));
+    sums += moneyRow(QStringLiteral("Zahlungen an Dritte"), incomingMoney(inv.thirdPartyPaid));
     sums += moneyRow(QStringLiteral("Zahlbetrag"), incomingMoney(inv.duePayable), true);
     sums += QStringLiteral("</table>");
     m_summen->setText(sums);

@@ -22,7 +22,6 @@ void registerAdminWindows();
 void registerInvoicingWindows();
 void registerDunningWindows();
 void registerJournalWindows();
-void registerIncomingInvoiceWindows();
 void registerAppointmentWindows();
 
 } // namespace zrv
