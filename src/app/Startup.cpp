@@ -86,6 +86,9 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 int runStartup(const StartOptions& opt) {
     // The SMTP password of a company lives in the desktop's keyring too.
     setMailSecretReader([](const QString& key) { return PasswordStore::instance().read(key); });
+    setMailSecretWriter([](const QString& key, const QString& secret) {
+        return PasswordStore::instance().write(key, secret);
+    });
     InstanceGuard guard(opt.programFolder);
     std::unique_ptr<frmMDI> mdi;
     if (runStartupSequence(opt, mdi, guard) != StartResult::Running)

@@ -11,6 +11,7 @@
 
 #include "appointments/Reminders.h"
 #include "einvoice/frmEingangsrechnung.h"
+#include "einvoice/frmMandantEmail.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"
@@ -67,6 +68,7 @@ void registerWindowsOnce() {
     registerDunningWindows();
     registerJournalWindows();
     registerIncomingInvoiceWindows();
+    registerMailSettingsWindow();
     registerAppointmentWindows();
     registerAppWindows();
 }

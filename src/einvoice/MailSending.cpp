@@ -18,6 +18,12 @@ MailSecretReader& secretReader()
     return r;
 }
 
+MailSecretWriter& secretWriter()
+{
+    static MailSecretWriter w;
+    return w;
+}
+
 std::unique_ptr<MailLauncher>& launcherSlot()
 {
     static std::unique_ptr<MailLauncher> l;
@@ -138,6 +144,12 @@ QString fillMailTemplate(const QString& text, const MailPlaceholders& v)
 }
 
 void setMailSecretReader(MailSecretReader reader) { secretReader() = std::move(reader); }
+void setMailSecretWriter(MailSecretWriter writer) { secretWriter() = std::move(writer); }
+
+bool storeSmtpPassword(int adressenId, const QString& user, const QString& password)
+{
+    return secretWriter() && secretWriter()(smtpPasswordKey(adressenId, user), password);
+}
 
 QString smtpPasswordKey(int adressenId, const QString& user)
 {

@@ -48,7 +48,11 @@ QString fillMailTemplate(const QString& text, const MailPlaceholders& values);
 // Where the SMTP password comes from: the desktop's keyring, wired by the
 // application at start (tests install their own). Key: smtpPasswordKey().
 using MailSecretReader = std::function<std::optional<QString>(const QString& key)>;
+using MailSecretWriter = std::function<bool(const QString& key, const QString& secret)>;
 void setMailSecretReader(MailSecretReader reader);
+void setMailSecretWriter(MailSecretWriter writer);
+// Stores the SMTP password in the keyring; false when there is none to store it in.
+bool storeSmtpPassword(int adressenId, const QString& user, const QString& password);
 QString smtpPasswordKey(int adressenId, const QString& user);
 
 // Hands a message to the desktop mail program. Swappable for tests.

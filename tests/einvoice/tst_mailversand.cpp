@@ -3,12 +3,17 @@
 #include "Fixture.h"
 #include "data/ErrorLog.h"
 #include "einvoice/MailSending.h"
+#include "einvoice/frmMandantEmail.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QProcess>
 #include <QtTest>
 
@@ -348,6 +353,46 @@ class TestMailversand : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, filled);
         QCOMPARE(fillMailTemplate(text, request().values), filled);
+    }
+
+    // The settings window keeps the password out of the data file, in the keyring.
+    void settingsWindow()
+    {
+        QHash<QString, QString> stored;
+        bool keyringThere = true;
+        setMailSecretWriter([&](const QString& key, const QString& secret) {
+            if (keyringThere)
+                stored.insert(key, secret);
+            return keyringThere;
+        });
+        frmMandantEmail w;
+        w.zeigeMandant(mandant);
+        auto* text = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
+        text("txtSmtpServer")->setText("smtp.example.org");
+        w.findChild<QSpinBox*>("txtSmtpPort")->setValue(465);
+        text("txtSmtpBenutzer")->setText("buero");
+        text("txtSmtpKennwort")->setText("Geheim'1");
+        text("txtAbsender")->setText("kein-adresse");
+        w.findChild<QPushButton*>("cmdSpeichern")->click();
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+        QCOMPARE(f->count("MandantEmail"), 0);
+
+        text("txtAbsender")->setText("rechnung@maler.example");
+        text("txtBetreff")->setText("Ihre Rechnung {Nummer}");
+        QVERIFY(w.speichern());
+        QCOMPARE(stored.value(smtpPasswordKey(mandant, "buero")), QStringLiteral("Geheim'1"));
+        const MailSettings s = loadMailSettings(mandant);
+        QCOMPARE(s.smtpServer, QStringLiteral("smtp.example.org"));
+        QCOMPARE(s.smtpPort, 465);
+        QCOMPARE(s.subjectTemplate, QStringLiteral("Ihre Rechnung {Nummer}"));
+        QVERIFY(text("txtSmtpKennwort")->text().isEmpty());
+        QCOMPARE(f->count("MandantEmail", "SmtpServer LIKE '%Geheim%' OR Text LIKE '%Geheim%'"), 0);
+
+        keyringThere = false;
+        text("txtSmtpKennwort")->setText("Neu");
+        QVERIFY(!w.speichern());
+        QVERIFY(f->dialogs()->last()->text.contains("Schlüsselbund"));
+        setMailSecretWriter({});
     }
 
     void settingsDefaultsAndRoundTrip()
