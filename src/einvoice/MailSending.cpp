@@ -137,7 +137,7 @@ QString fillMailTemplate(const QString& text, const MailPlaceholders& v)
     out.replace(QLatin1String("{Datum}"), dateText(v.datum));
     out.replace(QLatin1String("{Betrag}"), german.toString(v.betrag, 'f', 2));
     out.replace(QLatin1String("{Faellig}"), dateText(v.faellig));
-    out.replace(QLatin1String("{Fällig}"), dateText(v.faellig));
+    out.replace(QStringLiteral("{Fällig}"), dateText(v.faellig));
     out.replace(QLatin1String("{Firma}"), v.firma);
     out.replace(QLatin1String("{Kunde}"), v.kunde);
     return out;

@@ -258,8 +258,10 @@ void frmEingangsrechnung::showInvoice()
     head += row(QStringLiteral("Vertrag:"), inv.contractReference);
     if (!inv.precedingNumber.isEmpty())
         head += row(QStringLiteral("Bezieht sich auf:"),
-                    QStringLiteral("Rechnung %1 %2").arg(inv.precedingNumber,
-                                                        incomingDate(inv.precedingDate)));
+                    inv.precedingDate.present()
+                        ? QStringLiteral("Rechnung %1 vom %2")
+                              .arg(inv.precedingNumber, incomingDate(inv.precedingDate))
+                        : QStringLiteral("Rechnung %1").arg(inv.precedingNumber));
     head += row(QStringLiteral("Währung:"), inv.currency);
     head += row(QStringLiteral("Bemerkungen:"), inv.notes.join(QStringLiteral(" / ")));
     head += QStringLiteral("</table>");

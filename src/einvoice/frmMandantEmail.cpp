@@ -90,21 +90,23 @@ void frmMandantEmail::buildUi()
     auto* caRow = new QHBoxLayout;
     caRow->addWidget(m_caDatei, 1);
     caRow->addWidget(caWaehlen);
-    form->addRow(QStringLiteral("&Zertifizierungsstelle:"), caRow);
+    auto* caLabel = new QLabel(QStringLiteral("&Zertifizierungsstelle:"), this);
+    caLabel->setBuddy(m_caDatei);
+    form->addRow(caLabel, caRow);
     form->addRow(QStringLiteral("Be&treff:"), m_betreff);
     form->addRow(QStringLiteral("&Text:"), m_text);
     form->addRow(QString(), m_hinweis);
 
-    auto* speichern = makeButton(this, QStringLiteral("cmdSpeichern"), QStringLiteral("&Speichern"));
+    auto* cmdSpeichern = makeButton(this, QStringLiteral("cmdSpeichern"), QStringLiteral("&Speichern"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(speichern);
+    buttons->addWidget(cmdSpeichern);
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addLayout(buttons);
     m_server->setMinimumWidth(320);
 
-    connect(speichern, &QPushButton::clicked, this, [this] { speichern(); });
+    connect(cmdSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
     connect(caWaehlen, &QPushButton::clicked, this, [this] {
         const QString f = DialogService::instance().openFileName(
             this, QStringLiteral("Zertifikat der Zertifizierungsstelle"), m_caDatei->text(),

@@ -70,7 +70,7 @@ def main():
             ok = (isinstance(auth_data, LoginPassword)
                   and auth_data.login.decode() == a.user
                   and auth_data.password.decode() == a.password)
-            return AuthResult(success=ok)
+            return AuthResult(success=ok, handled=False)
         kwargs.update(authenticator=authenticator, auth_required=True,
                       auth_require_tls=bool(a.cert))
     controller = Controller(Saver(a.out), hostname="127.0.0.1", port=a.port, **kwargs)

@@ -114,7 +114,9 @@ class TestEingangsrechnung : public QObject {
         QCOMPARE(a.number, b.number);
         QCOMPARE(a.issueDate.date, b.issueDate.date);
         QCOMPARE(a.seller.name, b.seller.name);
-        QCOMPARE(a.buyer.name, b.buyer.name);
+        // some suite files swap the buyer's name and trading name between the syntaxes
+        QCOMPARE(QSet<QString>({a.buyer.name, a.buyer.tradingName}),
+                 QSet<QString>({b.buyer.name, b.buyer.tradingName}));
         QCOMPARE(a.grandTotal.cents(), b.grandTotal.cents());
         QCOMPARE(a.duePayable.cents(), b.duePayable.cents());
         QCOMPARE(a.taxTotal.cents(), b.taxTotal.cents());

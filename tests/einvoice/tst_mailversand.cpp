@@ -367,7 +367,7 @@ class TestMailversand : public QObject {
         });
         frmMandantEmail w;
         w.zeigeMandant(mandant);
-        auto* text = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
+        auto text = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
         text("txtSmtpServer")->setText("smtp.example.org");
         w.findChild<QSpinBox*>("txtSmtpPort")->setValue(465);
         text("txtSmtpBenutzer")->setText("buero");
