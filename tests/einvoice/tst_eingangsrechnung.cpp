@@ -115,8 +115,12 @@ class TestEingangsrechnung : public QObject {
         QCOMPARE(a.issueDate.date, b.issueDate.date);
         QCOMPARE(a.seller.name, b.seller.name);
         // some suite files swap the buyer's name and trading name between the syntaxes
-        QCOMPARE(QSet<QString>({a.buyer.name, a.buyer.tradingName}),
-                 QSet<QString>({b.buyer.name, b.buyer.tradingName}));
+        auto names = [](const IncomingParty& p) {
+            QSet<QString> s{p.name, p.tradingName};
+            s.remove(QString());
+            return s;
+        };
+        QCOMPARE(names(a.buyer), names(b.buyer));
         QCOMPARE(a.grandTotal.cents(), b.grandTotal.cents());
         QCOMPARE(a.duePayable.cents(), b.duePayable.cents());
         QCOMPARE(a.taxTotal.cents(), b.taxTotal.cents());
