@@ -33,12 +33,12 @@
 using namespace zrv;
 
 namespace {
-QString suiteFolder(const QString& given)
-{
+QString suiteFolder(const QString& given) {
     QStringList dirs;
     if (!given.isEmpty())
         dirs << given;
-    dirs << QCoreApplication::applicationDirPath() + QStringLiteral("/../../shared/einvoice/testsuite")
+    dirs << QCoreApplication::applicationDirPath() +
+                QStringLiteral("/../../shared/einvoice/testsuite")
          << QDir::currentPath() + QStringLiteral("/../shared/einvoice/testsuite");
     for (const QString& d : dirs)
         if (QFileInfo(d).isDir())
@@ -46,8 +46,7 @@ QString suiteFolder(const QString& given)
     return {};
 }
 
-QByteArray zugferd(const QByteArray& xml)
-{
+QByteArray zugferd(const QByteArray& xml) {
     QByteArray plain;
     {
         QBuffer buf(&plain);
@@ -71,15 +70,13 @@ QByteArray zugferd(const QByteArray& xml)
 struct Stats {
     double min, median, max;
 };
-Stats stats(std::vector<double> v)
-{
+Stats stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
 // Reads from disk and checks; answers the milliseconds, or -1 when not an invoice.
-double readAndCheck(const QString& path, int* findings)
-{
+double readAndCheck(const QString& path, int* findings) {
     QElapsedTimer t;
     t.start();
     const IncomingReadResult r = readIncomingFile(path);
@@ -90,8 +87,7 @@ double readAndCheck(const QString& path, int* findings)
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString folder = suiteFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());

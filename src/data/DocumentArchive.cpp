@@ -41,8 +41,7 @@ const QString kColumns = QStringLiteral(
     "DokumentID, Art, Bezug, BezugJahr, BezugNr, Dateiname, MimeTyp, Groesse, Sha256, "
     "Zeitpunkt, Anwender");
 
-ArchivedDocument fromRow(const QVector<QVariant>& r)
-{
+ArchivedDocument fromRow(const QVector<QVariant>& r) {
     ArchivedDocument d;
     d.id = r[0].toLongLong();
     d.kind = r[1].toString();
@@ -58,14 +57,12 @@ ArchivedDocument fromRow(const QVector<QVariant>& r)
     return d;
 }
 
-void checkYear(int year)
-{
+void checkYear(int year) {
     if (year < 1900 || year > 9999)
         throw DbError(Err::InvalidCall, QStringLiteral("Ungültiges Archivjahr %1").arg(year));
 }
 
-bool isAttached(Database& db, const QString& schema)
-{
+bool isAttached(Database& db, const QString& schema) {
     bool found = false;
     db.forEach(QStringLiteral("PRAGMA database_list"), {}, [&](const QVector<QVariant>& row) {
         found |= row.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0;
@@ -75,9 +72,7 @@ bool isAttached(Database& db, const QString& schema)
 
 // Attaches with the raw key Database::open would derive for that file, so the
 // expensive derivation runs once per file and process.
-void attachFile(Database& db, const QString& path, const QString& schema,
-                const QString& password)
-{
+void attachFile(Database& db, const QString& path, const QString& schema, const QString& password) {
     const QByteArray key = derivedKeyForFile(path, password);
     if (key.isEmpty())
         throw DbError(Err::FileNotFound,
@@ -96,14 +91,14 @@ void attachFile(Database& db, const QString& path, const QString& schema,
     }
 }
 
-ArchivedDocument readFrom(Database& db, const QString& table, int year, qint64 id)
-{
+ArchivedDocument readFrom(Database& db, const QString& table, int year, qint64 id) {
     const QueryResult r = db.query(
         QStringLiteral("SELECT %1, Inhalt FROM %2 WHERE DokumentID = ?").arg(kColumns, table),
         {id});
     if (r.isEmpty())
-        throw DbError(Err::NoCurrentRecord,
-                      QStringLiteral("Dokument %1 im Archiv %2 nicht vorhanden.").arg(id).arg(year));
+        throw DbError(
+            Err::NoCurrentRecord,
+            QStringLiteral("Dokument %1 im Archiv %2 nicht vorhanden.").arg(id).arg(year));
     ArchivedDocument d = fromRow(r.rows[0]);
     d.content = r.rows[0][11].toByteArray();
     if (QCryptographicHash::hash(d.content, QCryptographicHash::Sha256) != d.sha256 ||
@@ -116,15 +111,15 @@ ArchivedDocument readFrom(Database& db, const QString& table, int year, qint64 i
 }
 } // namespace
 
-QString DocumentArchive::pathFor(const QString& dataFile, int year)
-{
+QString DocumentArchive::pathFor(const QString& dataFile, int year) {
     return QFileInfo(dataFile).absoluteDir().filePath(QStringLiteral("Archiv-%1.mdb").arg(year));
 }
 
-QString DocumentArchive::schemaFor(int year) { return QStringLiteral("archiv_%1").arg(year); }
+QString DocumentArchive::schemaFor(int year) {
+    return QStringLiteral("archiv_%1").arg(year);
+}
 
-QList<int> DocumentArchive::years(const QString& dataFile)
-{
+QList<int> DocumentArchive::years(const QString& dataFile) {
     static const QRegularExpression kName(QStringLiteral("^Archiv-(\\d{4})\\.mdb$"));
     QList<int> out;
     const QStringList names = QFileInfo(dataFile).absoluteDir().entryList(
@@ -137,8 +132,7 @@ QList<int> DocumentArchive::years(const QString& dataFile)
     return out;
 }
 
-void DocumentArchive::createFile(const QString& path, const QString& password)
-{
+void DocumentArchive::createFile(const QString& path, const QString& password) {
     auto db = Database::open(path, password, true);
     Transaction t(*db, true);
     db->execScript(QString::fromUtf8(kSchema));
@@ -146,8 +140,7 @@ void DocumentArchive::createFile(const QString& path, const QString& password)
     t.commit();
 }
 
-void DocumentArchive::attach(Database& db, int year, const QString& password)
-{
+void DocumentArchive::attach(Database& db, int year, const QString& password) {
     checkYear(year);
     const QString schema = schemaFor(year);
     if (isAttached(db, schema))
@@ -161,23 +154,20 @@ void DocumentArchive::attach(Database& db, int year, const QString& password)
                                   "'Dokumente'")
                        .arg(schema))
              .toInt())
-        throw DbError(Err::General,
-                      QStringLiteral("Das Archiv %1 ist unvollständig.").arg(path));
+        throw DbError(Err::General, QStringLiteral("Das Archiv %1 ist unvollständig.").arg(path));
 }
 
-void DocumentArchive::attach(Database& db, int year)
-{
+void DocumentArchive::attach(Database& db, int year) {
     attach(db, year, Config::databasePassword());
 }
 
-qint64 DocumentArchive::store(Database& db, ArchivedDocument& doc)
-{
+qint64 DocumentArchive::store(Database& db, ArchivedDocument& doc) {
     checkYear(doc.refYear);
     if (doc.kind.isEmpty() || doc.refKind.isEmpty() || doc.fileName.isEmpty() ||
         doc.mimeType.isEmpty() || doc.content.isEmpty())
-        throw DbError(Err::InvalidCall,
-                      QStringLiteral("Unvollständiges Dokument für das Archiv (%1).")
-                          .arg(doc.fileName));
+        throw DbError(
+            Err::InvalidCall,
+            QStringLiteral("Unvollständiges Dokument für das Archiv (%1).").arg(doc.fileName));
     const QString schema = schemaFor(doc.refYear);
     if (!isAttached(db, schema))
         throw DbError(Err::InvalidCall,
@@ -193,14 +183,12 @@ qint64 DocumentArchive::store(Database& db, ArchivedDocument& doc)
                            "VALUES (?,?,?,?,?,?,?,?,?,?,?)")
                 .arg(schema),
             {doc.kind, doc.refKind, doc.refYear, doc.refNumber, doc.fileName, doc.mimeType,
-             doc.size, QString::fromLatin1(doc.sha256.toHex()), doc.content, doc.moment,
-             doc.user});
+             doc.size, QString::fromLatin1(doc.sha256.toHex()), doc.content, doc.moment, doc.user});
     doc.id = db.lastInsertRowId();
     return doc.id;
 }
 
-ArchivedDocument DocumentArchive::read(int year, qint64 id)
-{
+ArchivedDocument DocumentArchive::read(int year, qint64 id) {
     checkYear(year);
     const QString path = pathFor(ProgramFolder::dataFile(), year);
     if (!QFileInfo::exists(path))
@@ -210,8 +198,7 @@ ArchivedDocument DocumentArchive::read(int year, qint64 id)
     return readFrom(*db, QStringLiteral("Dokumente"), year, id);
 }
 
-ArchivedDocument DocumentArchive::read(Database& db, int year, qint64 id)
-{
+ArchivedDocument DocumentArchive::read(Database& db, int year, qint64 id) {
     checkYear(year);
     const QString schema = schemaFor(year);
     if (!isAttached(db, schema))
@@ -219,8 +206,7 @@ ArchivedDocument DocumentArchive::read(Database& db, int year, qint64 id)
     return readFrom(db, schema + QStringLiteral(".Dokumente"), year, id);
 }
 
-QList<ArchivedDocument> DocumentArchive::list(const QString& refKind, int refYear, int refNumber)
-{
+QList<ArchivedDocument> DocumentArchive::list(const QString& refKind, int refYear, int refNumber) {
     QList<ArchivedDocument> out;
     checkYear(refYear);
     const QString path = pathFor(ProgramFolder::dataFile(), refYear);

@@ -12,19 +12,19 @@ namespace zrv {
 // One kept document: an issued invoice's PDF or e-invoice, or the original file of
 // an incoming e-invoice.
 struct ArchivedDocument {
-    qint64 id = 0;        // row in its year's archive, set by store()
-    QString kind;         // Art: "Rechnung-PDF", "E-Rechnung-CII", "E-Rechnung-UBL",
-                          // "ZUGFeRD-PDF", "Eingangsrechnung", ...
-    QString refKind;      // Bezug: DocumentArchive::kRefRechnung or kRefBuchungsjournal
-    int refYear = 0;      // RechnungsJahr of the invoice or journal entry; also the archive year
-    int refNumber = 0;    // RechnungsNr of the invoice or journal entry
-    QString fileName;     // as handed to a user or received, without folder
-    QString mimeType;     // "application/pdf", "application/xml"
-    QByteArray content;   // the bytes, unchanged
-    QDateTime moment;     // when it was stored (issued, received)
-    QString user;         // Anwender who stored it
-    QByteArray sha256;    // of content; computed by store(), checked by read()
-    qint64 size = 0;      // bytes of content (also filled by list(), which leaves content empty)
+    qint64 id = 0;      // row in its year's archive, set by store()
+    QString kind;       // Art: "Rechnung-PDF", "E-Rechnung-CII", "E-Rechnung-UBL",
+                        // "ZUGFeRD-PDF", "Eingangsrechnung", ...
+    QString refKind;    // Bezug: DocumentArchive::kRefRechnung or kRefBuchungsjournal
+    int refYear = 0;    // RechnungsJahr of the invoice or journal entry; also the archive year
+    int refNumber = 0;  // RechnungsNr of the invoice or journal entry
+    QString fileName;   // as handed to a user or received, without folder
+    QString mimeType;   // "application/pdf", "application/xml"
+    QByteArray content; // the bytes, unchanged
+    QDateTime moment;   // when it was stored (issued, received)
+    QString user;       // Anwender who stored it
+    QByteArray sha256;  // of content; computed by store(), checked by read()
+    qint64 size = 0;    // bytes of content (also filled by list(), which leaves content empty)
 };
 
 // The archive of kept documents: one encrypted file per year beside the data file,
@@ -50,7 +50,7 @@ struct ArchivedDocument {
 // two commits would leave a document without its state change (harmless but
 // orphaned) or, worse, a state change without its document.
 class DocumentArchive {
-public:
+  public:
     static inline const QString kRefRechnung = QStringLiteral("Rechnung");
     static inline const QString kRefBuchungsjournal = QStringLiteral("Buchungsjournal");
 
@@ -82,7 +82,7 @@ public:
     // their content. Empty when the year has no archive.
     static QList<ArchivedDocument> list(const QString& refKind, int refYear, int refNumber);
 
-private:
+  private:
     static void createFile(const QString& path, const QString& password);
 };
 

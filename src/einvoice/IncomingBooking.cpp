@@ -14,17 +14,21 @@ namespace {
 const QString kFunktion = QStringLiteral("bookIncomingInvoice");
 const QString kAccountSetting = QStringLiteral("EingangsrechnungErloeskontoID");
 
-QString money(qint64 cents)
-{
+QString money(qint64 cents) {
     return QLocale(QLocale::German).toString(double(cents) / 100.0, 'f', 2);
 }
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
-QString rateText(double rate) { return QLocale(QLocale::German).toString(rate, 'g', 6); }
+QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+QString rateText(double rate) {
+    return QLocale(QLocale::German).toString(rate, 'g', 6);
+}
 
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant dateOrNull(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
 
-QString normalised(const QString& s)
-{
+QString normalised(const QString& s) {
     QString out;
     for (QChar c : s.toCaseFolded())
         if (!c.isSpace())
@@ -33,8 +37,7 @@ QString normalised(const QString& s)
 }
 
 // The earlier booking of the same invoice or the same file, as a sentence.
-QString earlierBooking(Database& db, const IncomingInvoice& inv, const QByteArray& sha)
-{
+QString earlierBooking(Database& db, const IncomingInvoice& inv, const QByteArray& sha) {
     const QueryResult r = db.query(
         QStringLiteral("SELECT EingangsrechnungID, RechnungsNummer, Verkaeufer, DatumAnlage, "
                        "Anwender FROM Eingangsrechnungen WHERE (VerkaeuferSchluessel = ? AND "
@@ -57,8 +60,7 @@ QString earlierBooking(Database& db, const IncomingInvoice& inv, const QByteArra
              r.value(0, QStringLiteral("Anwender")).toString(), keys.join(QStringLiteral(", ")));
 }
 
-QString findingsText(const QList<IncomingFinding>& findings)
-{
+QString findingsText(const QList<IncomingFinding>& findings) {
     QStringList lines;
     for (const IncomingFinding& f : findings)
         if (f.level == IncomingFinding::Level::Fehler)
@@ -66,8 +68,7 @@ QString findingsText(const QList<IncomingFinding>& findings)
     return lines.join(u'\n');
 }
 
-QVariant openingBalance(Database& db, int year, int month)
-{
+QVariant openingBalance(Database& db, int year, int month) {
     return db.scalar(QStringLiteral("SELECT Monatsanfangsbestand FROM Buchungsjournal WHERE "
                                     "RechnungsJahr = ? AND Monat = ? AND Monatsanfangsbestand IS "
                                     "NOT NULL ORDER BY RechnungsNr LIMIT 1"),
@@ -75,8 +76,7 @@ QVariant openingBalance(Database& db, int year, int month)
 }
 } // namespace
 
-QString incomingSellerKey(const IncomingInvoice& inv)
-{
+QString incomingSellerKey(const IncomingInvoice& inv) {
     const IncomingParty& s = inv.seller;
     if (!s.vatId.trimmed().isEmpty())
         return QStringLiteral("USt:") + normalised(s.vatId).toUpper();
@@ -88,8 +88,7 @@ QString incomingSellerKey(const IncomingInvoice& inv)
 }
 
 QString incomingBookingRefusal(const IncomingReadResult& read,
-                               const QList<IncomingFinding>& findings)
-{
+                               const QList<IncomingFinding>& findings) {
     if (!read.ok)
         return read.message;
     const IncomingInvoice& inv = read.invoice;
@@ -119,8 +118,7 @@ QString incomingBookingRefusal(const IncomingReadResult& read,
                      });
 }
 
-int incomingDefaultAccount()
-{
+int incomingDefaultAccount() {
     return runLogged(QStringLiteral("incomingDefaultAccount"),
                      QStringLiteral("Fehler beim Lesen des Erlöskontos für Eingangsrechnungen"), 0,
                      [] {
@@ -132,16 +130,16 @@ int incomingDefaultAccount()
                          if (!id)
                              return 0;
                          // only an account that still exists
-                         return db->scalar(QStringLiteral("SELECT ErloeskontoID FROM "
-                                                          "ErloesKonten WHERE ErloeskontoID = ?"),
-                                           {id})
+                         return db
+                             ->scalar(QStringLiteral("SELECT ErloeskontoID FROM "
+                                                     "ErloesKonten WHERE ErloeskontoID = ?"),
+                                      {id})
                              .toInt();
                      });
 }
 
 IncomingBookingResult bookIncomingInvoice(const IncomingReadResult& read, int erloeskontoId,
-                                          const QDate& today)
-{
+                                          const QDate& today) {
     IncomingBookingResult out;
     const QList<IncomingFinding> findings =
         read.ok ? checkIncomingInvoice(read.invoice) : QList<IncomingFinding>{};
@@ -199,10 +197,11 @@ IncomingBookingResult bookIncomingInvoice(const IncomingReadResult& read, int er
                      "Verkaeufer, VerkaeuferUStIdNr, Rechnungsdatum, Faelligkeitsdatum, Brutto, "
                      "Zahlbetrag, IBAN, Format, Dateiname, Sha256, ArchivJahr, ArchivDokumentID, "
                      "DatumAnlage, Anwender) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {incomingSellerKey(inv), inv.number.trimmed(), inv.seller.name,
-                  inv.seller.vatId, dateOrNull(belegDatum), dateOrNull(inv.dueDate.date), inv.grandTotal.cents() / 100.0,
-                  inv.duePayable.cents() / 100.0, iban, inv.syntaxName(), read.file.fileName,
-                  QString::fromLatin1(sha.toHex()), year, doc.id, today, Session::CurrentUser});
+                 {incomingSellerKey(inv), inv.number.trimmed(), inv.seller.name, inv.seller.vatId,
+                  dateOrNull(belegDatum), dateOrNull(inv.dueDate.date),
+                  inv.grandTotal.cents() / 100.0, inv.duePayable.cents() / 100.0, iban,
+                  inv.syntaxName(), read.file.fileName, QString::fromLatin1(sha.toHex()), year,
+                  doc.id, today, Session::CurrentUser});
         out.eingangsrechnungId = db->lastInsertRowId();
 
         const int month = belegDatum.isValid() ? belegDatum.month() : today.month();
@@ -233,9 +232,9 @@ IncomingBookingResult bookIncomingInvoice(const IncomingReadResult& read, int er
                          "Verwendungszweck1, Verwendungszweck2, Bemerkungen, Betrag, MwSt, "
                          "SollHaben, TanNr, DatumAnlage, Anwender) "
                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {first + i, year, erloeskontoId ? QVariant(erloeskontoId) : QVariant(),
-                      month, bestand, inv.number, dateOrNull(belegDatum), dateOrNull(wertDatum), inv.seller.name, zweck2,
-                      remarks, betrag, g.rate,
+                     {first + i, year, erloeskontoId ? QVariant(erloeskontoId) : QVariant(), month,
+                      bestand, inv.number, dateOrNull(belegDatum), dateOrNull(wertDatum),
+                      inv.seller.name, zweck2, remarks, betrag, g.rate,
                       betrag < 0 ? QStringLiteral("S") : QStringLiteral("H"), QString(), today,
                       Session::CurrentUser});
             db->exec(QStringLiteral("INSERT INTO EingangsrechnungBuchungen (EingangsrechnungID, "

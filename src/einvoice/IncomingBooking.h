@@ -17,10 +17,10 @@ class Database;
 struct IncomingBookingResult {
     enum class Outcome { Booked, Refused, Failed };
     Outcome outcome = Outcome::Failed;
-    QString message;                 // German; on success a short confirmation
-    QString detail;                  // technical text, for the log
+    QString message; // German; on success a short confirmation
+    QString detail;  // technical text, for the log
     qint64 eingangsrechnungId = 0;
-    QList<QPair<int, int>> journal;  // (RechnungsJahr, RechnungsNr) of the entries made
+    QList<QPair<int, int>> journal; // (RechnungsJahr, RechnungsNr) of the entries made
     int archiveYear = 0;
     qint64 archiveId = 0;
     bool booked() const { return outcome == Outcome::Booked; }

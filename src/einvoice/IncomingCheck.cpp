@@ -1,9 +1,9 @@
 #include "IncomingCheck.h"
 
 #include <QHash>
-#include <QSet>
 #include <QLocale>
 #include <QMap>
+#include <QSet>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,17 +13,15 @@ namespace {
 
 using Level = IncomingFinding::Level;
 
-QString euro(qint64 cents)
-{
+QString euro(qint64 cents) {
     return QLocale(QLocale::German).toString(double(cents) / 100.0, 'f', 2);
 }
 
 class Checker {
-public:
+  public:
     explicit Checker(const IncomingInvoice& inv) : m_inv(inv) {}
 
-    QList<IncomingFinding> run()
-    {
+    QList<IncomingFinding> run() {
         required();
         amountsValid();
         lines();
@@ -34,27 +32,23 @@ public:
         return m_out;
     }
 
-private:
-    void add(Level level, const QString& term, const QString& text)
-    {
+  private:
+    void add(Level level, const QString& term, const QString& text) {
         m_out.append({level, term, text});
     }
     void error(const QString& term, const QString& text) { add(Level::Fehler, term, text); }
     void note(const QString& term, const QString& text) { add(Level::Hinweis, term, text); }
 
-    void need(const QString& value, const QString& term, const QString& what)
-    {
+    void need(const QString& value, const QString& term, const QString& what) {
         if (value.trimmed().isEmpty())
             error(term, QStringLiteral("Pflichtangabe fehlt: %1.").arg(what));
     }
-    void needAmount(const XAmount& a, const QString& term, const QString& what)
-    {
+    void needAmount(const XAmount& a, const QString& term, const QString& what) {
         if (!a.present)
             error(term, QStringLiteral("Pflichtangabe fehlt: %1.").arg(what));
     }
 
-    void required()
-    {
+    void required() {
         need(m_inv.number, QStringLiteral("BT-1"), QStringLiteral("Rechnungsnummer"));
         need(m_inv.issueDate.text, QStringLiteral("BT-2"), QStringLiteral("Rechnungsdatum"));
         need(m_inv.typeCode, QStringLiteral("BT-3"), QStringLiteral("Rechnungsart"));
@@ -65,7 +59,8 @@ private:
         need(m_inv.seller.country, QStringLiteral("BT-40"), QStringLiteral("Land des Verkäufers"));
         need(m_inv.buyer.name, QStringLiteral("BT-44"), QStringLiteral("Name des Käufers"));
         need(m_inv.buyer.country, QStringLiteral("BT-55"), QStringLiteral("Land des Käufers"));
-        needAmount(m_inv.lineTotal, QStringLiteral("BT-106"), QStringLiteral("Summe der Positionen"));
+        needAmount(m_inv.lineTotal, QStringLiteral("BT-106"),
+                   QStringLiteral("Summe der Positionen"));
         needAmount(m_inv.taxBasisTotal, QStringLiteral("BT-109"),
                    QStringLiteral("Gesamtbetrag ohne Umsatzsteuer"));
         needAmount(m_inv.grandTotal, QStringLiteral("BT-112"),
@@ -86,26 +81,27 @@ private:
                  QStringLiteral("Die XRechnung hat keine Käuferreferenz (Leitweg-ID)."));
     }
 
-    void amountsValid()
-    {
-        const std::pair<const XAmount*, const char*> all[] = {
-            {&m_inv.lineTotal, "BT-106"},   {&m_inv.allowanceTotal, "BT-107"},
-            {&m_inv.chargeTotal, "BT-108"}, {&m_inv.taxBasisTotal, "BT-109"},
-            {&m_inv.taxTotal, "BT-110"},    {&m_inv.grandTotal, "BT-112"},
-            {&m_inv.prepaid, "BT-113"},     {&m_inv.rounding, "BT-114"},
-            {&m_inv.thirdPartyPaid, "BT-DEX-002"},
-            {&m_inv.duePayable, "BT-115"}};
+    void amountsValid() {
+        const std::pair<const XAmount*, const char*> all[] = {{&m_inv.lineTotal, "BT-106"},
+                                                              {&m_inv.allowanceTotal, "BT-107"},
+                                                              {&m_inv.chargeTotal, "BT-108"},
+                                                              {&m_inv.taxBasisTotal, "BT-109"},
+                                                              {&m_inv.taxTotal, "BT-110"},
+                                                              {&m_inv.grandTotal, "BT-112"},
+                                                              {&m_inv.prepaid, "BT-113"},
+                                                              {&m_inv.rounding, "BT-114"},
+                                                              {&m_inv.thirdPartyPaid, "BT-DEX-002"},
+                                                              {&m_inv.duePayable, "BT-115"}};
         for (const auto& [a, term] : all)
             if (a->present && !a->valid)
                 error(QString::fromLatin1(term),
                       QStringLiteral("Kein gültiger Betrag: \"%1\".").arg(a->text));
     }
 
-    void lines()
-    {
+    void lines() {
         for (const IncomingLine& l : m_inv.lines) {
-            const QString at = QStringLiteral("Position %1: ")
-                                   .arg(l.id.isEmpty() ? QStringLiteral("?") : l.id);
+            const QString at =
+                QStringLiteral("Position %1: ").arg(l.id.isEmpty() ? QStringLiteral("?") : l.id);
             if (l.id.isEmpty())
                 error(QStringLiteral("BT-126"), at + QStringLiteral("Positionsnummer fehlt."));
             if (l.name.isEmpty())
@@ -128,12 +124,12 @@ private:
                 !l.netAmount.present || !l.netPrice.present || !l.quantity.present)
                 continue;
             // Quantity times unit price, with the line's own allowances and charges.
-            const double base = l.baseQuantity.present && l.baseQuantity.valid &&
-                                        l.baseQuantity.value != 0
-                                    ? l.baseQuantity.value
-                                    : 1.0;
-            const double computed = l.quantity.value * l.netPrice.value / base -
-                                    l.allowances.value + l.charges.value;
+            const double base =
+                l.baseQuantity.present && l.baseQuantity.valid && l.baseQuantity.value != 0
+                    ? l.baseQuantity.value
+                    : 1.0;
+            const double computed =
+                l.quantity.value * l.netPrice.value / base - l.allowances.value + l.charges.value;
             const qint64 c = std::llround(computed * 100.0);
             if (std::llabs(c - l.netAmount.cents()) > 1)
                 error(QStringLiteral("BT-131"),
@@ -143,8 +139,7 @@ private:
         }
     }
 
-    void compare(const QString& term, const XAmount& stated, qint64 computed, const QString& what)
-    {
+    void compare(const QString& term, const XAmount& stated, qint64 computed, const QString& what) {
         if (!stated.present || !stated.valid)
             return;
         if (stated.cents() != computed)
@@ -152,8 +147,7 @@ private:
                             .arg(what, euro(stated.cents()), euro(computed)));
     }
 
-    void documentTotals()
-    {
+    void documentTotals() {
         qint64 lines = 0;
         for (const IncomingLine& l : m_inv.lines)
             if (l.level == 0)
@@ -164,15 +158,15 @@ private:
         compare(QStringLiteral("BT-106"), m_inv.lineTotal, lines,
                 QStringLiteral("Die Summe der Positionen"));
         if (m_inv.allowanceTotal.present || allowances)
-            compare(QStringLiteral("BT-107"), m_inv.allowanceTotal.present ? m_inv.allowanceTotal
-                                                                           : XAmount{true},
-                    allowances, QStringLiteral("Die Summe der Nachlässe"));
+            compare(QStringLiteral("BT-107"),
+                    m_inv.allowanceTotal.present ? m_inv.allowanceTotal : XAmount{true}, allowances,
+                    QStringLiteral("Die Summe der Nachlässe"));
         if (m_inv.chargeTotal.present || charges)
             compare(QStringLiteral("BT-108"),
                     m_inv.chargeTotal.present ? m_inv.chargeTotal : XAmount{true}, charges,
                     QStringLiteral("Die Summe der Zuschläge"));
-        const qint64 basis = m_inv.lineTotal.cents() - m_inv.allowanceTotal.cents() +
-                             m_inv.chargeTotal.cents();
+        const qint64 basis =
+            m_inv.lineTotal.cents() - m_inv.allowanceTotal.cents() + m_inv.chargeTotal.cents();
         compare(QStringLiteral("BT-109"), m_inv.taxBasisTotal, basis,
                 QStringLiteral("Der Gesamtbetrag ohne Umsatzsteuer"));
         compare(QStringLiteral("BT-112"), m_inv.grandTotal,
@@ -184,14 +178,12 @@ private:
                 QStringLiteral("Der Zahlbetrag"));
     }
 
-    static QString rateKey(const QString& category, const XAmount& rate)
-    {
+    static QString rateKey(const QString& category, const XAmount& rate) {
         return category.trimmed().toUpper() + u'|' +
                QString::number(std::llround(rate.value * 1000.0));
     }
 
-    void vatBreakdown()
-    {
+    void vatBreakdown() {
         if (m_inv.vat.isEmpty())
             return;
         // What the lines and document allowances and charges put into each category and rate.
@@ -206,14 +198,15 @@ private:
         qint64 taxSum = 0;
         QSet<QString> seen;
         for (const IncomingVat& v : m_inv.vat) {
-            const QString what = QStringLiteral("Umsatzsteuer %1 %2 %: ")
-                                     .arg(v.category,
-                                          QLocale(QLocale::German).toString(v.rate.value));
+            const QString what =
+                QStringLiteral("Umsatzsteuer %1 %2 %: ")
+                    .arg(v.category, QLocale(QLocale::German).toString(v.rate.value));
             if (v.category.isEmpty())
                 error(QStringLiteral("BT-118"), QStringLiteral("Umsatzsteuerkategorie fehlt in der "
                                                                "Aufschlüsselung."));
             if (!v.taxable.present || !v.taxable.valid)
-                error(QStringLiteral("BT-116"), what + QStringLiteral("Bemessungsgrundlage fehlt."));
+                error(QStringLiteral("BT-116"),
+                      what + QStringLiteral("Bemessungsgrundlage fehlt."));
             if (!v.tax.present || !v.tax.valid)
                 error(QStringLiteral("BT-117"), what + QStringLiteral("Steuerbetrag fehlt."));
             taxSum += v.tax.cents();
@@ -245,14 +238,12 @@ private:
                                                            "gesamt."));
     }
 
-    void date(const XDate& d, const QString& term, const QString& what)
-    {
+    void date(const XDate& d, const QString& term, const QString& what) {
         if (d.present() && !d.date.isValid())
             error(term, QStringLiteral("%1 \"%2\" ist kein gültiges Datum.").arg(what, d.text));
     }
 
-    void dates()
-    {
+    void dates() {
         date(m_inv.issueDate, QStringLiteral("BT-2"), QStringLiteral("Das Rechnungsdatum"));
         date(m_inv.dueDate, QStringLiteral("BT-9"), QStringLiteral("Das Fälligkeitsdatum"));
         date(m_inv.taxPointDate, QStringLiteral("BT-7"), QStringLiteral("Das Steuerdatum"));
@@ -267,8 +258,7 @@ private:
                   QStringLiteral("Der Leistungszeitraum endet vor seinem Beginn."));
     }
 
-    void payment()
-    {
+    void payment() {
         for (const IncomingPayment& p : m_inv.payments) {
             if (p.iban.isEmpty())
                 continue;
@@ -293,8 +283,7 @@ private:
 
 } // namespace
 
-bool isValidIban(const QString& ibanIn)
-{
+bool isValidIban(const QString& ibanIn) {
     static const QHash<QString, int> kLength = {
         {"AD", 24}, {"AT", 20}, {"BE", 16}, {"BG", 22}, {"CH", 21}, {"CY", 28}, {"CZ", 24},
         {"DE", 22}, {"DK", 18}, {"EE", 20}, {"ES", 24}, {"FI", 18}, {"FR", 27}, {"GB", 22},
@@ -326,21 +315,18 @@ bool isValidIban(const QString& ibanIn)
     return rest == 1;
 }
 
-QList<IncomingFinding> checkIncomingInvoice(const IncomingInvoice& inv)
-{
+QList<IncomingFinding> checkIncomingInvoice(const IncomingInvoice& inv) {
     return Checker(inv).run();
 }
 
-bool hasErrors(const QList<IncomingFinding>& findings)
-{
+bool hasErrors(const QList<IncomingFinding>& findings) {
     for (const IncomingFinding& f : findings)
         if (f.level == IncomingFinding::Level::Fehler)
             return true;
     return false;
 }
 
-QList<IncomingRateGross> grossPerRate(const IncomingInvoice& inv)
-{
+QList<IncomingRateGross> grossPerRate(const IncomingInvoice& inv) {
     QMap<qint64, IncomingRateGross> byRate; // rate in thousandths of a percent
     for (const IncomingVat& v : inv.vat) {
         const qint64 key = std::llround(v.rate.value * 1000.0);

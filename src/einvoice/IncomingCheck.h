@@ -7,8 +7,8 @@ namespace zrv {
 struct IncomingFinding {
     enum class Level { Fehler, Hinweis };
     Level level = Level::Fehler;
-    QString term;  // the business term it concerns, e.g. "BT-112"
-    QString text;  // German
+    QString term; // the business term it concerns, e.g. "BT-112"
+    QString text; // German
 };
 
 // Required terms, sums of lines, VAT breakdown and document totals, dates and

@@ -6,8 +6,7 @@ namespace zrv {
 
 namespace {
 
-void readParty(const XNode* p, IncomingParty& party)
-{
+void readParty(const XNode* p, IncomingParty& party) {
     if (!p)
         return;
     party.name = p->textAt(u"Name");
@@ -40,8 +39,7 @@ void readParty(const XNode* p, IncomingParty& party)
 }
 
 // Sums the allowances or charges (ChargeIndicator false / true) below `parent`.
-XAmount sumAllowanceCharges(const XNode* parent, bool charges)
-{
+XAmount sumAllowanceCharges(const XNode* parent, bool charges) {
     XAmount sum;
     if (!parent)
         return sum;
@@ -58,8 +56,7 @@ XAmount sumAllowanceCharges(const XNode* parent, bool charges)
     return sum;
 }
 
-void readLine(const XNode* item, IncomingInvoice& inv)
-{
+void readLine(const XNode* item, IncomingInvoice& inv) {
     IncomingLine line;
     if (const XNode* doc = item->child(u"AssociatedDocumentLineDocument")) {
         line.id = doc->textAt(u"LineID");
@@ -94,8 +91,7 @@ void readLine(const XNode* item, IncomingInvoice& inv)
 
 } // namespace
 
-void readCiiInvoice(const XNode& root, IncomingInvoice& inv)
-{
+void readCiiInvoice(const XNode& root, IncomingInvoice& inv) {
     inv.customizationId =
         root.textAt(u"ExchangedDocumentContext/GuidelineSpecifiedDocumentContextParameter/ID");
     if (const XNode* doc = root.child(u"ExchangedDocument")) {

@@ -12,15 +12,13 @@ namespace zrv {
 namespace {
 enum Exit { Ok = 0, Usage = 2, Refused = 3, DataFileError = 4 };
 
-int fail(int code, const QString& message)
-{
+int fail(int code, const QString& message) {
     QTextStream(stderr) << message << '\n';
     return code;
 }
 } // namespace
 
-int runIncomingInvoiceCommand(const QString& file, const QString& anwender)
-{
+int runIncomingInvoiceCommand(const QString& file, const QString& anwender) {
     if (file.isEmpty())
         return fail(Usage, QStringLiteral("Bitte die Datei angeben: --eingangsrechnung DATEI."));
     if (!QFileInfo(file).isFile())
@@ -32,7 +30,8 @@ int runIncomingInvoiceCommand(const QString& file, const QString& anwender)
 
     const IncomingReadResult read = readIncomingFile(file);
     if (!read.ok) {
-        LogError(Err::General, read.detail, QStringLiteral("Eingangsrechnung nicht lesbar: ") + file,
+        LogError(Err::General, read.detail,
+                 QStringLiteral("Eingangsrechnung nicht lesbar: ") + file,
                  QStringLiteral("runIncomingInvoiceCommand"), QDateTime::currentDateTime(),
                  Session::CurrentUser);
         return fail(Refused, read.message);

@@ -18,9 +18,8 @@ const char* const kKnownNames[] = {"factur-x.xml", "zugferd-invoice.xml", "ZUGFe
 constexpr size_t kMaxAttachment = 10 * 1024 * 1024;
 } // namespace
 
-QByteArray extractInvoiceXmlFromPdf(const QByteArray& pdf, QString* attachmentName,
-                                    QString* error, QString* detail)
-{
+QByteArray extractInvoiceXmlFromPdf(const QByteArray& pdf, QString* attachmentName, QString* error,
+                                    QString* detail) {
     const QString noInvoice = QStringLiteral(
         "Die PDF-Datei enthält keine E-Rechnung: Es ist keine XML-Rechnung (ZUGFeRD / "
         "Factur-X) eingebettet. Eine reine PDF-Rechnung kann nicht eingelesen werden.");

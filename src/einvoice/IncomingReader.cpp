@@ -10,18 +10,18 @@
 namespace zrv {
 
 namespace {
-const QString kCiiNs = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
-const QString kUblInvoiceNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
+const QString kCiiNs =
+    QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
+const QString kUblInvoiceNs =
+    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
 const QString kUblCreditNoteNs =
     QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
 
-QString megabytes(qint64 bytes)
-{
+QString megabytes(qint64 bytes) {
     return QLocale(QLocale::German).toString(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
-IncomingReadResult refused(IncomingReadResult r, const QString& message, const QString& detail)
-{
+IncomingReadResult refused(IncomingReadResult r, const QString& message, const QString& detail) {
     r.ok = false;
     r.message = message;
     r.detail = detail;
@@ -29,18 +29,22 @@ IncomingReadResult refused(IncomingReadResult r, const QString& message, const Q
 }
 } // namespace
 
-qint64 XAmount::cents() const
-{
+qint64 XAmount::cents() const {
     return static_cast<qint64>(std::llround(value * 100.0));
 }
 
-QString IncomingInvoice::syntaxName() const
-{
+QString IncomingInvoice::syntaxName() const {
     QString s;
     switch (syntax) {
-    case Syntax::Cii: s = QStringLiteral("UN/CEFACT CII"); break;
-    case Syntax::UblInvoice: s = QStringLiteral("UBL Invoice"); break;
-    case Syntax::UblCreditNote: s = QStringLiteral("UBL CreditNote"); break;
+    case Syntax::Cii:
+        s = QStringLiteral("UN/CEFACT CII");
+        break;
+    case Syntax::UblInvoice:
+        s = QStringLiteral("UBL Invoice");
+        break;
+    case Syntax::UblCreditNote:
+        s = QStringLiteral("UBL CreditNote");
+        break;
     }
     if (customizationId.contains(QLatin1String("xrechnung"), Qt::CaseInsensitive))
         s = QStringLiteral("XRechnung (") + s + u')';
@@ -49,23 +53,19 @@ QString IncomingInvoice::syntaxName() const
     return s;
 }
 
-bool IncomingInvoice::isCreditNote() const
-{
-    static const QStringList kCreditTypes = {QStringLiteral("381"), QStringLiteral("261"),
-                                             QStringLiteral("262"), QStringLiteral("296"),
-                                             QStringLiteral("308"), QStringLiteral("396"),
-                                             QStringLiteral("420"), QStringLiteral("458"),
-                                             QStringLiteral("532")};
+bool IncomingInvoice::isCreditNote() const {
+    static const QStringList kCreditTypes = {
+        QStringLiteral("381"), QStringLiteral("261"), QStringLiteral("262"),
+        QStringLiteral("296"), QStringLiteral("308"), QStringLiteral("396"),
+        QStringLiteral("420"), QStringLiteral("458"), QStringLiteral("532")};
     return syntax == Syntax::UblCreditNote || kCreditTypes.contains(typeCode);
 }
 
-QString IncomingFile::mimeType() const
-{
+QString IncomingFile::mimeType() const {
     return isPdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml");
 }
 
-XAmount amountOf(const XNode* n)
-{
+XAmount amountOf(const XNode* n) {
     XAmount a;
     if (!n)
         return a;
@@ -76,15 +76,14 @@ XAmount amountOf(const XNode* n)
     if (t.startsWith(u'+'))
         t.remove(0, 1);
     a.value = t.toDouble(&ok);
-    a.valid = ok && !t.isEmpty() && std::isfinite(a.value) &&
-              !t.contains(u'e', Qt::CaseInsensitive);
+    a.valid =
+        ok && !t.isEmpty() && std::isfinite(a.value) && !t.contains(u'e', Qt::CaseInsensitive);
     if (!a.valid)
         a.value = 0;
     return a;
 }
 
-XDate isoDate(const QString& text)
-{
+XDate isoDate(const QString& text) {
     XDate d;
     d.text = text;
     if (text.size() == 10)
@@ -92,8 +91,7 @@ XDate isoDate(const QString& text)
     return d;
 }
 
-XDate ciiDate(const XNode* parent)
-{
+XDate ciiDate(const XNode* parent) {
     XDate d;
     if (!parent)
         return d;
@@ -109,8 +107,7 @@ XDate ciiDate(const XNode* parent)
     return d;
 }
 
-IncomingReadResult readIncomingFile(const QString& path)
-{
+IncomingReadResult readIncomingFile(const QString& path) {
     IncomingReadResult r;
     r.file.fileName = QFileInfo(path).fileName();
     QFileInfo info(path);
@@ -131,21 +128,21 @@ IncomingReadResult readIncomingFile(const QString& path)
     // Read one byte past the limit, in case the file grew since it was measured.
     const QByteArray bytes = f.read(kMaxIncomingFileSize + 1);
     if (bytes.size() > kMaxIncomingFileSize)
-        return refused(r, QStringLiteral("Die Datei \"%1\" ist zu groß für eine E-Rechnung.")
-                              .arg(r.file.fileName),
+        return refused(r,
+                       QStringLiteral("Die Datei \"%1\" ist zu groß für eine E-Rechnung.")
+                           .arg(r.file.fileName),
                        QStringLiteral("file grew while reading"));
     return readIncomingBytes(r.file.fileName, bytes);
 }
 
-IncomingReadResult readIncomingBytes(const QString& fileName, const QByteArray& bytes)
-{
+IncomingReadResult readIncomingBytes(const QString& fileName, const QByteArray& bytes) {
     IncomingReadResult r;
     r.file.fileName = fileName;
     r.file.bytes = bytes;
     if (bytes.size() > kMaxIncomingFileSize)
-        return refused(r, QStringLiteral("Die Datei \"%1\" ist zu groß für eine E-Rechnung.")
-                              .arg(fileName),
-                       QStringLiteral("%1 bytes").arg(bytes.size()));
+        return refused(
+            r, QStringLiteral("Die Datei \"%1\" ist zu groß für eine E-Rechnung.").arg(fileName),
+            QStringLiteral("%1 bytes").arg(bytes.size()));
     if (bytes.trimmed().isEmpty())
         return refused(r, QStringLiteral("Die Datei \"%1\" ist leer.").arg(fileName),
                        QStringLiteral("empty"));

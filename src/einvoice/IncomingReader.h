@@ -11,8 +11,8 @@ constexpr qint64 kMaxIncomingFileSize = 20 * 1024 * 1024;
 
 struct IncomingReadResult {
     bool ok = false;
-    QString message;   // German, for the user, when !ok
-    QString detail;    // the underlying technical text, for the log
+    QString message; // German, for the user, when !ok
+    QString detail;  // the underlying technical text, for the log
     IncomingFile file;
     IncomingInvoice invoice;
 };
@@ -22,8 +22,8 @@ IncomingReadResult readIncomingFile(const QString& path);
 IncomingReadResult readIncomingBytes(const QString& fileName, const QByteArray& bytes);
 
 // The e-invoice XML embedded in a PDF; empty with *error set when there is none.
-QByteArray extractInvoiceXmlFromPdf(const QByteArray& pdf, QString* attachmentName,
-                                    QString* error, QString* detail);
+QByteArray extractInvoiceXmlFromPdf(const QByteArray& pdf, QString* attachmentName, QString* error,
+                                    QString* detail);
 
 // The syntax mappings (IncomingCii.cpp, IncomingUbl.cpp).
 void readCiiInvoice(const XNode& root, IncomingInvoice& inv);

@@ -6,13 +6,16 @@
 namespace zrv {
 
 namespace {
-QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
+QLocale german() {
+    return QLocale(QLocale::German, QLocale::Germany);
+}
 } // namespace
 
-QString incomingMoney(qint64 cents) { return german().toString(double(cents) / 100.0, 'f', 2); }
+QString incomingMoney(qint64 cents) {
+    return german().toString(double(cents) / 100.0, 'f', 2);
+}
 
-QString incomingMoney(const XAmount& a)
-{
+QString incomingMoney(const XAmount& a) {
     if (!a.present)
         return {};
     if (!a.valid)
@@ -20,8 +23,7 @@ QString incomingMoney(const XAmount& a)
     return incomingMoney(a.cents());
 }
 
-QString incomingNumber(const XAmount& a)
-{
+QString incomingNumber(const XAmount& a) {
     if (!a.present)
         return {};
     if (!a.valid)
@@ -34,52 +36,63 @@ QString incomingNumber(const XAmount& a)
     return s;
 }
 
-QString incomingDate(const XDate& d)
-{
+QString incomingDate(const XDate& d) {
     if (d.date.isValid())
         return d.date.toString(QStringLiteral("dd.MM.yyyy"));
     return d.text;
 }
 
-QString incomingTypeName(const QString& code)
-{
-    static const QHash<QString, QString> names = {
-        {"380", "Rechnung"},           {"381", "Gutschrift"},
-        {"384", "Korrekturrechnung"},  {"389", "Gutschrift (Selbstfakturierung)"},
-        {"326", "Teilrechnung"},       {"875", "Abschlagsrechnung (Bau)"},
-        {"876", "Teilschlussrechnung (Bau)"}, {"877", "Schlussrechnung (Bau)"},
-        {"261", "Gutschrift (Selbstfakturierung)"}, {"751", "Rechnungsinformation"}};
+QString incomingTypeName(const QString& code) {
+    static const QHash<QString, QString> names = {{"380", "Rechnung"},
+                                                  {"381", "Gutschrift"},
+                                                  {"384", "Korrekturrechnung"},
+                                                  {"389", "Gutschrift (Selbstfakturierung)"},
+                                                  {"326", "Teilrechnung"},
+                                                  {"875", "Abschlagsrechnung (Bau)"},
+                                                  {"876", "Teilschlussrechnung (Bau)"},
+                                                  {"877", "Schlussrechnung (Bau)"},
+                                                  {"261", "Gutschrift (Selbstfakturierung)"},
+                                                  {"751", "Rechnungsinformation"}};
     const QString name = names.value(code);
     return name.isEmpty() ? QStringLiteral("Rechnungsart %1").arg(code)
                           : QStringLiteral("%1 (%2)").arg(name, code);
 }
 
-QString incomingPaymentMeansName(const QString& code)
-{
-    static const QHash<QString, QString> names = {
-        {"1", "nicht angegeben"}, {"10", "Bar"},           {"20", "Scheck"},
-        {"30", "Überweisung"},    {"42", "Zahlung auf Bankkonto"},
-        {"48", "Karte"},          {"49", "Lastschrift"},  {"54", "Kreditkarte"},
-        {"55", "Debitkarte"},     {"57", "Dauerauftrag"}, {"58", "SEPA-Überweisung"},
-        {"59", "SEPA-Lastschrift"}, {"97", "Verrechnung"}};
+QString incomingPaymentMeansName(const QString& code) {
+    static const QHash<QString, QString> names = {{"1", "nicht angegeben"},
+                                                  {"10", "Bar"},
+                                                  {"20", "Scheck"},
+                                                  {"30", "Überweisung"},
+                                                  {"42", "Zahlung auf Bankkonto"},
+                                                  {"48", "Karte"},
+                                                  {"49", "Lastschrift"},
+                                                  {"54", "Kreditkarte"},
+                                                  {"55", "Debitkarte"},
+                                                  {"57", "Dauerauftrag"},
+                                                  {"58", "SEPA-Überweisung"},
+                                                  {"59", "SEPA-Lastschrift"},
+                                                  {"97", "Verrechnung"}};
     const QString name = names.value(code);
     return name.isEmpty() ? QStringLiteral("Zahlungsart %1").arg(code)
                           : QStringLiteral("%1 (%2)").arg(name, code);
 }
 
-QString incomingCategoryName(const QString& c)
-{
+QString incomingCategoryName(const QString& c) {
     static const QHash<QString, QString> names = {
-        {"S", "Normalsatz"},       {"Z", "Nullsatz"},
-        {"E", "steuerbefreit"},    {"AE", "Steuerschuldnerschaft des Leistungsempfängers"},
-        {"K", "innergemeinschaftliche Lieferung"}, {"G", "Ausfuhr"},
-        {"O", "nicht steuerbar"},  {"L", "Kanarische Inseln"}, {"M", "Ceuta und Melilla"}};
+        {"S", "Normalsatz"},
+        {"Z", "Nullsatz"},
+        {"E", "steuerbefreit"},
+        {"AE", "Steuerschuldnerschaft des Leistungsempfängers"},
+        {"K", "innergemeinschaftliche Lieferung"},
+        {"G", "Ausfuhr"},
+        {"O", "nicht steuerbar"},
+        {"L", "Kanarische Inseln"},
+        {"M", "Ceuta und Melilla"}};
     const QString name = names.value(c);
     return name.isEmpty() ? c : QStringLiteral("%1 – %2").arg(c, name);
 }
 
-QString incomingPartyText(const IncomingParty& p)
-{
+QString incomingPartyText(const IncomingParty& p) {
     QStringList lines;
     lines << (p.name.isEmpty() ? QStringLiteral("(kein Name)") : p.name);
     if (!p.tradingName.isEmpty() && p.tradingName != p.name)
@@ -109,22 +122,22 @@ QString incomingPartyText(const IncomingParty& p)
     return lines.join(u'\n');
 }
 
-QString incomingFindingText(const IncomingFinding& f)
-{
+QString incomingFindingText(const IncomingFinding& f) {
     return QStringLiteral("%1: %2 (%3)")
         .arg(f.level == IncomingFinding::Level::Fehler ? QStringLiteral("Fehler")
-                                                        : QStringLiteral("Hinweis"),
+                                                       : QStringLiteral("Hinweis"),
              f.text, f.term);
 }
 
-QString incomingSummary(const IncomingInvoice& inv, const QList<IncomingFinding>& findings)
-{
+QString incomingSummary(const IncomingInvoice& inv, const QList<IncomingFinding>& findings) {
     QStringList out;
     out << QStringLiteral("%1 %2 vom %3 (%4)")
                .arg(incomingTypeName(inv.typeCode), inv.number, incomingDate(inv.issueDate),
                     inv.syntaxName());
-    out << QStringLiteral("Verkäufer: ") + incomingPartyText(inv.seller).replace(u'\n', QStringLiteral("; "));
-    out << QStringLiteral("Käufer: ") + incomingPartyText(inv.buyer).replace(u'\n', QStringLiteral("; "));
+    out << QStringLiteral("Verkäufer: ") +
+               incomingPartyText(inv.seller).replace(u'\n', QStringLiteral("; "));
+    out << QStringLiteral("Käufer: ") +
+               incomingPartyText(inv.buyer).replace(u'\n', QStringLiteral("; "));
     if (inv.dueDate.present())
         out << QStringLiteral("Fällig am: ") + incomingDate(inv.dueDate);
     out << QStringLiteral("Positionen: %1").arg(inv.lines.size());

@@ -6,8 +6,7 @@ namespace zrv {
 
 namespace {
 
-void readParty(const XNode* p, IncomingParty& party)
-{
+void readParty(const XNode* p, IncomingParty& party) {
     if (!p)
         return;
     party.electronicAddress = p->textAt(u"EndpointID");
@@ -36,8 +35,7 @@ void readParty(const XNode* p, IncomingParty& party)
     }
 }
 
-XAmount sumAllowanceCharges(const XNode* parent, bool charges)
-{
+XAmount sumAllowanceCharges(const XNode* parent, bool charges) {
     XAmount sum;
     for (const XNode* ac : parent->all(u"AllowanceCharge")) {
         const bool isCharge = ac->textAt(u"ChargeIndicator") == QLatin1String("true");
@@ -52,8 +50,7 @@ XAmount sumAllowanceCharges(const XNode* parent, bool charges)
     return sum;
 }
 
-void readLine(const XNode* l, IncomingInvoice& inv, int level)
-{
+void readLine(const XNode* l, IncomingInvoice& inv, int level) {
     IncomingLine line;
     line.level = level;
     line.id = l->textAt(u"ID");
@@ -88,8 +85,7 @@ void readLine(const XNode* l, IncomingInvoice& inv, int level)
 
 } // namespace
 
-void readUblInvoice(const XNode& root, IncomingInvoice& inv)
-{
+void readUblInvoice(const XNode& root, IncomingInvoice& inv) {
     const bool credit = inv.syntax == IncomingInvoice::Syntax::UblCreditNote;
     inv.customizationId = root.textAt(u"CustomizationID");
     inv.number = root.textAt(u"ID");

@@ -9,16 +9,14 @@ constexpr int kMaxDepth = 64;
 constexpr qint64 kMaxElements = 2'000'000;
 } // namespace
 
-const XNode* XNode::child(QStringView local) const
-{
+const XNode* XNode::child(QStringView local) const {
     for (const auto& c : children)
         if (c->name == local)
             return c.get();
     return nullptr;
 }
 
-const XNode* XNode::at(QStringView path) const
-{
+const XNode* XNode::at(QStringView path) const {
     const XNode* n = this;
     for (QStringView part : path.split(u'/')) {
         n = n->child(part);
@@ -28,14 +26,12 @@ const XNode* XNode::at(QStringView path) const
     return n;
 }
 
-QString XNode::textAt(QStringView path) const
-{
+QString XNode::textAt(QStringView path) const {
     const XNode* n = at(path);
     return n ? n->text : QString();
 }
 
-QList<const XNode*> XNode::all(QStringView local) const
-{
+QList<const XNode*> XNode::all(QStringView local) const {
     QList<const XNode*> out;
     for (const auto& c : children)
         if (c->name == local)
@@ -43,16 +39,14 @@ QList<const XNode*> XNode::all(QStringView local) const
     return out;
 }
 
-QString XNode::attribute(QStringView local) const
-{
+QString XNode::attribute(QStringView local) const {
     for (const auto& a : attributes)
         if (a.first == local)
             return a.second;
     return {};
 }
 
-XmlParseResult parseIncomingXml(const QByteArray& bytes)
-{
+XmlParseResult parseIncomingXml(const QByteArray& bytes) {
     XmlParseResult out;
     QXmlStreamReader r(bytes);
     std::vector<XNode*> stack;

@@ -11,9 +11,9 @@ namespace zrv {
 // QXmlStreamReader, which never loads anything from outside; documents with a
 // DTD are refused outright, so no entity of any kind is expanded.
 struct XNode {
-    QString ns;    // namespace URI
-    QString name;  // local name
-    QString text;  // the element's own character data, trimmed
+    QString ns;                                // namespace URI
+    QString name;                              // local name
+    QString text;                              // the element's own character data, trimmed
     QList<QPair<QString, QString>> attributes; // local name, value
     std::vector<std::unique_ptr<XNode>> children;
 
@@ -30,8 +30,8 @@ struct XNode {
 
 struct XmlParseResult {
     std::unique_ptr<XNode> root;
-    QString error;      // German, for the user; empty when parsed
-    QString detail;     // the parser's own text, for the log
+    QString error;  // German, for the user; empty when parsed
+    QString detail; // the parser's own text, for the log
 };
 
 // Parses at most a few million elements nested at most 64 deep; anything else

@@ -1,18 +1,17 @@
 #include "MailMessage.h"
 
 #include <QLocale>
-#include <cstdlib>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cstdlib>
 
 namespace zrv {
 
 namespace {
 const QByteArray kCrlf = "\r\n";
 
-bool isAscii(const QString& s)
-{
+bool isAscii(const QString& s) {
     for (QChar c : s)
         if (c.unicode() > 126 || (c.unicode() < 32 && c != u'\t'))
             return false;
@@ -20,8 +19,7 @@ bool isAscii(const QString& s)
 }
 
 // RFC 2047 encoded word(s), kept short enough for a header line.
-QByteArray encodedWords(const QString& text)
-{
+QByteArray encodedWords(const QString& text) {
     if (isAscii(text))
         return text.toUtf8();
     QByteArray out;
@@ -47,8 +45,7 @@ QByteArray encodedWords(const QString& text)
     return out;
 }
 
-QByteArray quotedPrintable(const QByteArray& in)
-{
+QByteArray quotedPrintable(const QByteArray& in) {
     QByteArray out;
     int lineLength = 0;
     auto put = [&](const QByteArray& piece) {
@@ -69,7 +66,8 @@ QByteArray quotedPrintable(const QByteArray& in)
         if (c == '\r')
             continue;
         const bool atLineEnd = i + 1 >= in.size() || in[i + 1] == '\n' || in[i + 1] == '\r';
-        const bool plain = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atLineEnd);
+        const bool plain =
+            (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !atLineEnd);
         // A line starting with "." or "From " is left to the transport; a leading
         // dot is doubled by SMTP, so it needs no care here.
         if (plain)
@@ -80,8 +78,7 @@ QByteArray quotedPrintable(const QByteArray& in)
     return out;
 }
 
-QByteArray base64Lines(const QByteArray& in)
-{
+QByteArray base64Lines(const QByteArray& in) {
     const QByteArray b = in.toBase64();
     QByteArray out;
     out.reserve(b.size() + b.size() / 76 * 2 + 2);
@@ -91,17 +88,15 @@ QByteArray base64Lines(const QByteArray& in)
 }
 
 // RFC 2231 for non-ASCII file names, plus a plain fallback name for old readers.
-QByteArray fileNameParameters(const QString& name)
-{
+QByteArray fileNameParameters(const QString& name) {
     QString safe = name;
     safe.replace(u'"', u'\'').replace(u'\\', u'_');
     if (isAscii(safe))
         return "; filename=\"" + safe.toUtf8() + "\"";
-    return "; filename*=UTF-8''" + QUrl::toPercentEncoding(name, "!#$&+-.^_`|~") ;
+    return "; filename*=UTF-8''" + QUrl::toPercentEncoding(name, "!#$&+-.^_`|~");
 }
 
-QByteArray address(const QString& name, const QString& addr)
-{
+QByteArray address(const QString& name, const QString& addr) {
     if (name.trimmed().isEmpty())
         return addr.toUtf8();
     QString n = name;
@@ -112,18 +107,16 @@ QByteArray address(const QString& name, const QString& addr)
 }
 } // namespace
 
-bool isPlausibleMailAddress(const QString& address)
-{
+bool isPlausibleMailAddress(const QString& address) {
     static const QRegularExpression re(
         QStringLiteral("^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
     return address.size() <= 254 && re.match(address).hasMatch();
 }
 
-QByteArray buildMimeMessage(const MailMessage& m, const QDateTime& moment)
-{
-    const QByteArray boundary =
-        "=_zrv_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + "_" +
-        QByteArray::number(moment.toMSecsSinceEpoch(), 36);
+QByteArray buildMimeMessage(const MailMessage& m, const QDateTime& moment) {
+    const QByteArray boundary = "=_zrv_" +
+                                QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                                "_" + QByteArray::number(moment.toMSecsSinceEpoch(), 36);
     const QString domain = m.fromAddress.section(u'@', 1);
     QByteArray out;
     out += "From: " + address(m.fromName, m.fromAddress) + kCrlf;
@@ -135,11 +128,9 @@ QByteArray buildMimeMessage(const MailMessage& m, const QDateTime& moment)
            (offset < 0 ? "-" : "+") +
            QByteArray::number(std::abs(offset) / 60).rightJustified(2, '0') +
            QByteArray::number(std::abs(offset) % 60).rightJustified(2, '0') + kCrlf;
-    out += "Message-ID: <" +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + "." +
-           QByteArray::number(moment.toMSecsSinceEpoch()) + "@" +
-           (domain.isEmpty() ? QByteArray("zrv-tallmark.invalid") : domain.toUtf8()) + ">" +
-           kCrlf;
+    out += "Message-ID: <" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+           "." + QByteArray::number(moment.toMSecsSinceEpoch()) + "@" +
+           (domain.isEmpty() ? QByteArray("zrv-tallmark.invalid") : domain.toUtf8()) + ">" + kCrlf;
     out += "MIME-Version: 1.0" + kCrlf;
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrlf;
     out += kCrlf;

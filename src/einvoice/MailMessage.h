@@ -8,8 +8,8 @@
 namespace zrv {
 
 struct MailAttachment {
-    QString fileName;   // as the recipient sees it
-    QString mimeType;   // "application/pdf", "application/xml"
+    QString fileName; // as the recipient sees it
+    QString mimeType; // "application/pdf", "application/xml"
     QByteArray content;
 };
 
@@ -18,7 +18,7 @@ struct MailMessage {
     QString fromName;
     QStringList to;
     QString subject;
-    QString body;       // plain text
+    QString body; // plain text
     QList<MailAttachment> attachments;
 };
 

@@ -12,38 +12,35 @@
 namespace zrv {
 
 namespace {
-MailSecretReader& secretReader()
-{
+MailSecretReader& secretReader() {
     static MailSecretReader r;
     return r;
 }
 
-MailSecretWriter& secretWriter()
-{
+MailSecretWriter& secretWriter() {
     static MailSecretWriter w;
     return w;
 }
 
-std::unique_ptr<MailLauncher>& launcherSlot()
-{
+std::unique_ptr<MailLauncher>& launcherSlot() {
     static std::unique_ptr<MailLauncher> l;
     return l;
 }
 
 class DetachedLauncher : public MailLauncher {
   public:
-    bool start(const QString& program, const QStringList& arguments) override
-    {
+    bool start(const QString& program, const QStringList& arguments) override {
         const QString exe = QStandardPaths::findExecutable(program);
         return !exe.isEmpty() && QProcess::startDetached(exe, arguments);
     }
 };
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
 
 void record(const InvoiceMailRequest& r, const QString& subject, const QString& weg, bool sent,
-            InvoiceMailResult& out)
-{
+            InvoiceMailResult& out) {
     QStringList files;
     for (const MailAttachment& a : r.attachments)
         files << a.fileName;
@@ -58,8 +55,7 @@ void record(const InvoiceMailRequest& r, const QString& subject, const QString& 
 
 // The attachments as files the mail program can pick up after this program
 // has moved on; kept in a folder of their own below the user's temporary folder.
-QStringList writeAttachments(const QList<MailAttachment>& attachments, QString* error)
-{
+QStringList writeAttachments(const QList<MailAttachment>& attachments, QString* error) {
     QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("zrv-tallmark-mail-XXXXXX")));
     dir.setAutoRemove(false);
     QStringList paths;
@@ -83,8 +79,7 @@ QStringList writeAttachments(const QList<MailAttachment>& attachments, QString* 
 }
 } // namespace
 
-MailSettings loadMailSettings(int adressenId)
-{
+MailSettings loadMailSettings(int adressenId) {
     MailSettings s;
     s.adressenId = adressenId;
     s.subjectTemplate = kDefaultMailSubject;
@@ -95,9 +90,10 @@ MailSettings loadMailSettings(int adressenId)
                        "CaDatei, Betreff, Text FROM MandantEmail WHERE AdressenID = ?"),
         {adressenId});
     if (r.isEmpty()) {
-        s.fromAddress = db->scalar(QStringLiteral("SELECT EMail FROM Adressen WHERE AdressenID = ?"),
-                                   {adressenId})
-                            .toString();
+        s.fromAddress =
+            db->scalar(QStringLiteral("SELECT EMail FROM Adressen WHERE AdressenID = ?"),
+                       {adressenId})
+                .toString();
         s.fromName = db->scalar(QStringLiteral("SELECT Name FROM Adressen WHERE AdressenID = ?"),
                                 {adressenId})
                          .toString();
@@ -118,19 +114,18 @@ MailSettings loadMailSettings(int adressenId)
     return s;
 }
 
-void saveMailSettings(const MailSettings& s)
-{
+void saveMailSettings(const MailSettings& s) {
     auto db = OpenDataFile();
-    db->exec(QStringLiteral("INSERT OR REPLACE INTO MandantEmail (AdressenID, SmtpServer, SmtpPort, "
-                            "SmtpBenutzer, Absender, AbsenderName, CaDatei, Betreff, Text, "
-                            "DatumAenderung, Anwender) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-             {s.adressenId, s.smtpServer.trimmed(), s.smtpPort, s.smtpUser.trimmed(),
-              s.fromAddress.trimmed(), s.fromName, s.caFile, s.subjectTemplate, s.bodyTemplate,
-              QDate::currentDate(), Session::CurrentUser});
+    db->exec(
+        QStringLiteral("INSERT OR REPLACE INTO MandantEmail (AdressenID, SmtpServer, SmtpPort, "
+                       "SmtpBenutzer, Absender, AbsenderName, CaDatei, Betreff, Text, "
+                       "DatumAenderung, Anwender) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        {s.adressenId, s.smtpServer.trimmed(), s.smtpPort, s.smtpUser.trimmed(),
+         s.fromAddress.trimmed(), s.fromName, s.caFile, s.subjectTemplate, s.bodyTemplate,
+         QDate::currentDate(), Session::CurrentUser});
 }
 
-QString fillMailTemplate(const QString& text, const MailPlaceholders& v)
-{
+QString fillMailTemplate(const QString& text, const MailPlaceholders& v) {
     const QLocale german(QLocale::German, QLocale::Germany);
     QString out = text;
     out.replace(QLatin1String("{Nummer}"), v.nummer);
@@ -143,33 +138,32 @@ QString fillMailTemplate(const QString& text, const MailPlaceholders& v)
     return out;
 }
 
-void setMailSecretReader(MailSecretReader reader) { secretReader() = std::move(reader); }
-void setMailSecretWriter(MailSecretWriter writer) { secretWriter() = std::move(writer); }
+void setMailSecretReader(MailSecretReader reader) {
+    secretReader() = std::move(reader);
+}
+void setMailSecretWriter(MailSecretWriter writer) {
+    secretWriter() = std::move(writer);
+}
 
-bool storeSmtpPassword(int adressenId, const QString& user, const QString& password)
-{
+bool storeSmtpPassword(int adressenId, const QString& user, const QString& password) {
     return secretWriter() && secretWriter()(smtpPasswordKey(adressenId, user), password);
 }
 
-QString smtpPasswordKey(int adressenId, const QString& user)
-{
+QString smtpPasswordKey(int adressenId, const QString& user) {
     return QStringLiteral("SMTP:%1:%2").arg(adressenId).arg(user.trimmed());
 }
 
-MailLauncher& MailLauncher::instance()
-{
+MailLauncher& MailLauncher::instance() {
     if (!launcherSlot())
         launcherSlot() = std::make_unique<DetachedLauncher>();
     return *launcherSlot();
 }
 
-void MailLauncher::install(std::unique_ptr<MailLauncher> launcher)
-{
+void MailLauncher::install(std::unique_ptr<MailLauncher> launcher) {
     launcherSlot() = std::move(launcher);
 }
 
-InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r)
-{
+InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
     InvoiceMailResult out;
     const QString funktion = QStringLiteral("sendInvoiceMail");
     if (!isPlausibleMailAddress(r.to.trimmed())) {
@@ -189,8 +183,8 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r)
                                      "werden.");
         return out;
     }
-    const QString subject = fillMailTemplate(
-        r.subject.isEmpty() ? settings.subjectTemplate : r.subject, r.values);
+    const QString subject =
+        fillMailTemplate(r.subject.isEmpty() ? settings.subjectTemplate : r.subject, r.values);
     const QString body =
         fillMailTemplate(r.body.isEmpty() ? settings.bodyTemplate : r.body, r.values);
 
@@ -218,8 +212,8 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r)
         }
         MailMessage m{settings.fromAddress, settings.fromName, {r.to.trimmed()}, subject, body,
                       r.attachments};
-        const SmtpResult sent =
-            sendSmtp(smtp, settings.fromAddress, m.to, buildMimeMessage(m, QDateTime::currentDateTime()));
+        const SmtpResult sent = sendSmtp(smtp, settings.fromAddress, m.to,
+                                         buildMimeMessage(m, QDateTime::currentDateTime()));
         if (!sent.sent) {
             LogError(Err::General, sent.detail, QStringLiteral("E-Mail nicht gesendet"), funktion,
                      QDateTime::currentDateTime(), Session::CurrentUser);
@@ -228,12 +222,14 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r)
             return out;
         }
         out.outcome = InvoiceMailResult::Outcome::Sent;
-        out.message = QStringLiteral("Die Rechnung %1 wurde an %2 gesendet.").arg(r.values.nummer, r.to);
+        out.message =
+            QStringLiteral("Die Rechnung %1 wurde an %2 gesendet.").arg(r.values.nummer, r.to);
         try {
             record(r, subject, QStringLiteral("SMTP"), true, out);
         } catch (const DbError& e) {
             LogError(e, QStringLiteral("Fehler beim Vermerken des Versands"), funktion);
-            out.message += QStringLiteral("\nDer Versand konnte aber nicht vermerkt werden: ") + e.text();
+            out.message +=
+                QStringLiteral("\nDer Versand konnte aber nicht vermerkt werden: ") + e.text();
         }
         return out;
     }
@@ -269,7 +265,8 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r)
         record(r, subject, QStringLiteral("Mailprogramm"), false, out);
     } catch (const DbError& e) {
         LogError(e, QStringLiteral("Fehler beim Vermerken des Versands"), funktion);
-        out.message += QStringLiteral("\nDie Übergabe konnte aber nicht vermerkt werden: ") + e.text();
+        out.message +=
+            QStringLiteral("\nDie Übergabe konnte aber nicht vermerkt werden: ") + e.text();
     }
     return out;
 }

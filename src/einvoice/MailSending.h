@@ -36,7 +36,7 @@ void saveMailSettings(const MailSettings& s);
 
 // What the placeholders {Nummer} {Datum} {Betrag} {Faellig} {Firma} {Kunde} stand for.
 struct MailPlaceholders {
-    QString nummer;   // "2026-17"
+    QString nummer; // "2026-17"
     QDate datum;
     double betrag = 0;
     QDate faellig;
@@ -67,21 +67,21 @@ class MailLauncher {
 
 // One invoice e-mail as the invoice windows send it.
 struct InvoiceMailRequest {
-    int adressenId = 0;           // the issuing company
+    int adressenId = 0; // the issuing company
     int rechnungsJahr = 0;
     int rechnungsNr = 0;
-    QString to;                   // recipient address
+    QString to; // recipient address
     MailPlaceholders values;
     QList<MailAttachment> attachments; // the issued documents, unchanged
-    QString subject;              // empty: from the company's template
-    QString body;                 // empty: from the company's template
+    QString subject;                   // empty: from the company's template
+    QString body;                      // empty: from the company's template
 };
 
 struct InvoiceMailResult {
     enum class Outcome { Sent, HandedOver, Failed };
     Outcome outcome = Outcome::Failed;
-    QString message;  // German, for the user
-    QString detail;   // for the log
+    QString message; // German, for the user
+    QString detail;  // for the log
     qint64 versandId = 0;
 };
 

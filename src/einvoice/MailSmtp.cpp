@@ -14,8 +14,7 @@ struct Upload {
     qsizetype pos = 0;
 };
 
-size_t readChunk(char* buffer, size_t size, size_t count, void* user)
-{
+size_t readChunk(char* buffer, size_t size, size_t count, void* user) {
     auto* up = static_cast<Upload*>(user);
     const size_t room = size * count;
     const size_t left = size_t(up->data->size() - up->pos);
@@ -25,8 +24,7 @@ size_t readChunk(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-QString germanReason(CURLcode rc, long response)
-{
+QString germanReason(CURLcode rc, long response) {
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Der Mailserver ist unbekannt (Name nicht gefunden).");
@@ -34,8 +32,9 @@ QString germanReason(CURLcode rc, long response)
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("Der Mailserver ist nicht erreichbar.");
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("Der Mailserver bietet keine verschlüsselte Verbindung (STARTTLS) an; "
-                              "ohne Verschlüsselung wird nicht gesendet.");
+        return QStringLiteral(
+            "Der Mailserver bietet keine verschlüsselte Verbindung (STARTTLS) an; "
+            "ohne Verschlüsselung wird nicht gesendet.");
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("Das Zertifikat des Mailservers ist nicht vertrauenswürdig oder "
                               "gehört nicht zu diesem Servernamen; es wurde nicht gesendet.");
@@ -57,8 +56,7 @@ QString germanReason(CURLcode rc, long response)
 } // namespace
 
 SmtpResult sendSmtp(const SmtpSettings& s, const QString& from, const QStringList& to,
-                    const QByteArray& message)
-{
+                    const QByteArray& message) {
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

@@ -12,16 +12,16 @@ namespace zrv {
 struct SmtpSettings {
     QString host;
     int port = 587;
-    QString user;       // empty: the server needs no sign-in
-    QString password;   // from the keyring, never stored with the settings
-    QString caFile;     // optional PEM file of the company's own certificate authority
+    QString user;     // empty: the server needs no sign-in
+    QString password; // from the keyring, never stored with the settings
+    QString caFile;   // optional PEM file of the company's own certificate authority
     int timeoutSeconds = 60;
 };
 
 struct SmtpResult {
     bool sent = false;
-    QString message;    // German, when not sent
-    QString detail;     // the library's text, for the log
+    QString message; // German, when not sent
+    QString detail;  // the library's text, for the log
 };
 
 // Sends one ready message (see buildMimeMessage) to the recipients. Blocks.

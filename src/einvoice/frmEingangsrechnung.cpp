@@ -33,8 +33,7 @@ const QString kFilter = QStringLiteral(
     "(*.pdf *.PDF);;Alle Dateien (*)");
 const QString kLastFolder = QStringLiteral("EingangsrechnungOrdner");
 
-QLabel* textBox(QWidget* parent, const QString& name)
-{
+QLabel* textBox(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -44,8 +43,7 @@ QLabel* textBox(QWidget* parent, const QString& name)
     return l;
 }
 
-QTableWidget* table(QWidget* parent, const QString& name, const QStringList& headers)
-{
+QTableWidget* table(QWidget* parent, const QString& name, const QStringList& headers) {
     auto* t = new QTableWidget(0, int(headers.size()), parent);
     t->setObjectName(name);
     t->setHorizontalHeaderLabels(headers);
@@ -56,35 +54,31 @@ QTableWidget* table(QWidget* parent, const QString& name, const QStringList& hea
     return t;
 }
 
-void cell(QTableWidget* t, int row, int col, const QString& text, bool right = false)
-{
+void cell(QTableWidget* t, int row, int col, const QString& text, bool right = false) {
     auto* item = new QTableWidgetItem(text);
     if (right)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t->setItem(row, col, item);
 }
 
-QString row(const QString& label, const QString& value)
-{
+QString row(const QString& label, const QString& value) {
     if (value.isEmpty())
         return {};
     return QStringLiteral("<tr><td style='padding-right:12px'>%1</td><td>%2</td></tr>")
         .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
 }
-QString moneyRow(const QString& label, const QString& value, bool bold = false)
-{
+QString moneyRow(const QString& label, const QString& value, bool bold = false) {
     if (value.isEmpty())
         return {};
-    const QString v = bold ? QStringLiteral("<b>%1</b>").arg(value.toHtmlEscaped())
-                           : value.toHtmlEscaped();
+    const QString v =
+        bold ? QStringLiteral("<b>%1</b>").arg(value.toHtmlEscaped()) : value.toHtmlEscaped();
     return QStringLiteral("<tr><td style='padding-right:24px'>%1</td><td align='right'>%2</td>"
                           "</tr>")
         .arg(label.toHtmlEscaped(), v);
 }
 } // namespace
 
-frmEingangsrechnung::frmEingangsrechnung(QWidget* parent) : QWidget(parent)
-{
+frmEingangsrechnung::frmEingangsrechnung(QWidget* parent) : QWidget(parent) {
     buildUi();
     setObjectName(QStringLiteral("frmEingangsrechnung"));
     setWindowTitle(QStringLiteral("Eingangsrechnung einlesen"));
@@ -92,8 +86,7 @@ frmEingangsrechnung::frmEingangsrechnung(QWidget* parent) : QWidget(parent)
     updateBookingState();
 }
 
-void frmEingangsrechnung::buildUi()
-{
+void frmEingangsrechnung::buildUi() {
     m_datei = textBox(this, QStringLiteral("lblDatei"));
     m_kopf = textBox(this, QStringLiteral("lblKopf"));
     m_kopf->setTextFormat(Qt::RichText);
@@ -125,11 +118,11 @@ void frmEingangsrechnung::buildUi()
     ov->addStretch(1);
     m_tabs->addTab(overview, QStringLiteral("&Rechnung"));
 
-    m_positionen = table(m_tabs, QStringLiteral("lvPositionen"),
-                         {QStringLiteral("Pos."), QStringLiteral("Bezeichnung"),
-                          QStringLiteral("Menge"), QStringLiteral("Einheit"),
-                          QStringLiteral("Preis netto"), QStringLiteral("Betrag netto"),
-                          QStringLiteral("USt"), QStringLiteral("Satz %")});
+    m_positionen =
+        table(m_tabs, QStringLiteral("lvPositionen"),
+              {QStringLiteral("Pos."), QStringLiteral("Bezeichnung"), QStringLiteral("Menge"),
+               QStringLiteral("Einheit"), QStringLiteral("Preis netto"),
+               QStringLiteral("Betrag netto"), QStringLiteral("USt"), QStringLiteral("Satz %")});
     m_tabs->addTab(m_positionen, QStringLiteral("&Positionen"));
 
     auto* sums = new QWidget(m_tabs);
@@ -207,23 +200,22 @@ void frmEingangsrechnung::buildUi()
     resize(860, 620);
 }
 
-void frmEingangsrechnung::dateiWaehlen()
-{
+void frmEingangsrechnung::dateiWaehlen() {
     QSettings settings;
-    const QString path = DialogService::instance().openFileName(
-        this, QStringLiteral("Eingangsrechnung einlesen"), settings.value(kLastFolder).toString(),
-        kFilter);
+    const QString path =
+        DialogService::instance().openFileName(this, QStringLiteral("Eingangsrechnung einlesen"),
+                                               settings.value(kLastFolder).toString(), kFilter);
     if (path.isEmpty())
         return;
     settings.setValue(kLastFolder, QFileInfo(path).absolutePath());
     dateiLesen(path);
 }
 
-bool frmEingangsrechnung::dateiLesen(const QString& path)
-{
+bool frmEingangsrechnung::dateiLesen(const QString& path) {
     IncomingReadResult read = readIncomingFile(path);
     if (!read.ok) {
-        LogError(Err::General, read.detail, QStringLiteral("Eingangsrechnung nicht lesbar: ") + path,
+        LogError(Err::General, read.detail,
+                 QStringLiteral("Eingangsrechnung nicht lesbar: ") + path,
                  QStringLiteral("dateiLesen;Formular=Eingangsrechnung"),
                  QDateTime::currentDateTime(), Session::CurrentUser);
         msgWarning(read.message, kMsgTitle, this);
@@ -236,8 +228,7 @@ bool frmEingangsrechnung::dateiLesen(const QString& path)
     return true;
 }
 
-void frmEingangsrechnung::showInvoice()
-{
+void frmEingangsrechnung::showInvoice() {
     const IncomingInvoice& inv = m_read.invoice;
     m_datei->setText(QStringLiteral("Datei: %1 – %2%3")
                          .arg(m_read.file.fileName, inv.syntaxName(),
@@ -250,9 +241,9 @@ void frmEingangsrechnung::showInvoice()
     head += row(QStringLiteral("Fällig am:"), incomingDate(inv.dueDate));
     head += row(QStringLiteral("Leistungsdatum:"), incomingDate(inv.deliveryDate));
     if (inv.periodStart.present() || inv.periodEnd.present())
-        head += row(QStringLiteral("Leistungszeitraum:"),
-                    incomingDate(inv.periodStart) + QStringLiteral(" bis ") +
-                        incomingDate(inv.periodEnd));
+        head += row(QStringLiteral("Leistungszeitraum:"), incomingDate(inv.periodStart) +
+                                                              QStringLiteral(" bis ") +
+                                                              incomingDate(inv.periodEnd));
     head += row(QStringLiteral("Käuferreferenz:"), inv.buyerReference);
     head += row(QStringLiteral("Bestellnummer:"), inv.orderReference);
     head += row(QStringLiteral("Vertrag:"), inv.contractReference);
@@ -349,13 +340,11 @@ void frmEingangsrechnung::showInvoice()
     updateBookingState();
 }
 
-void frmEingangsrechnung::fillParty(QLabel* box, const IncomingParty& p)
-{
+void frmEingangsrechnung::fillParty(QLabel* box, const IncomingParty& p) {
     box->setText(incomingPartyText(p));
 }
 
-void frmEingangsrechnung::updateBookingState()
-{
+void frmEingangsrechnung::updateBookingState() {
     QString status;
     bool canBook = false;
     if (!m_read.ok)
@@ -366,7 +355,8 @@ void frmEingangsrechnung::updateBookingState()
         status = QStringLiteral("Die Rechnung hat Fehler (siehe Prüfung) und kann nicht gebucht "
                                 "werden.");
     else if (m_read.invoice.currency != QLatin1String("EUR"))
-        status = QStringLiteral("Die Rechnung lautet nicht auf Euro und kann nicht gebucht werden.");
+        status =
+            QStringLiteral("Die Rechnung lautet nicht auf Euro und kann nicht gebucht werden.");
     else {
         canBook = true;
         status = QStringLiteral("Gebucht wird je Steuersatz der Bruttobetrag, zusammen %1 EUR.")
@@ -376,8 +366,7 @@ void frmEingangsrechnung::updateBookingState()
     m_buchen->setEnabled(canBook);
 }
 
-bool frmEingangsrechnung::buchen()
-{
+bool frmEingangsrechnung::buchen() {
     if (!m_read.ok || m_booked)
         return false;
     const QString refusal = incomingBookingRefusal(m_read, m_findings);
@@ -406,8 +395,7 @@ bool frmEingangsrechnung::buchen()
     return true;
 }
 
-void registerIncomingInvoiceWindows()
-{
+void registerIncomingInvoiceWindows() {
     WindowRegistry::add(QStringLiteral("mnuEingangsrechnungEinlesen"), [] {
         auto* w = new frmEingangsrechnung;
         showChildWindow(w);

@@ -25,8 +25,7 @@ namespace {
 const QString kForm = QStringLiteral(";Formular=MandantEmail");
 }
 
-frmMandantEmail::frmMandantEmail(QWidget* parent) : QWidget(parent)
-{
+frmMandantEmail::frmMandantEmail(QWidget* parent) : QWidget(parent) {
     buildUi();
     setupChildWindow(this, QStringLiteral("frmMandantEmail"), QStringLiteral("E-Mail-Versand"));
     installStatusHints(this);
@@ -39,16 +38,14 @@ frmMandantEmail::frmMandantEmail(QWidget* parent) : QWidget(parent)
                                       m_mandant->addItem(r[1].toString(), r[0].toInt());
                                   });
                   });
-    connect(m_mandant, &QComboBox::activated, this,
-            [this] { zeigeMandant(currentMandant()); });
+    connect(m_mandant, &QComboBox::activated, this, [this] { zeigeMandant(currentMandant()); });
     zeigeMandant(0);
 }
 
-void frmMandantEmail::buildUi()
-{
-    m_mandant = makeComboBox(this, QStringLiteral("cmbMandant"),
-                             QStringLiteral("Mandant, dessen E-Mail-Versand eingerichtet wird"),
-                             false);
+void frmMandantEmail::buildUi() {
+    m_mandant =
+        makeComboBox(this, QStringLiteral("cmbMandant"),
+                     QStringLiteral("Mandant, dessen E-Mail-Versand eingerichtet wird"), false);
     m_server = makeLineEdit(this, QStringLiteral("txtSmtpServer"),
                             QStringLiteral("Mailserver für den Versand (SMTP), z. B. "
                                            "smtp.example.de; leer: Übergabe an das Mailprogramm"));
@@ -72,7 +69,8 @@ void frmMandantEmail::buildUi()
     auto* caWaehlen = makeEllipsisButton(this, QStringLiteral("cmdCaDatei"));
     m_betreff = makeLineEdit(this, QStringLiteral("txtBetreff"),
                              QStringLiteral("Betreff der Rechnungs-E-Mails"));
-    m_text = makeMemo(this, QStringLiteral("txtText"), QStringLiteral("Text der Rechnungs-E-Mails"));
+    m_text =
+        makeMemo(this, QStringLiteral("txtText"), QStringLiteral("Text der Rechnungs-E-Mails"));
     m_hinweis = new QLabel(QStringLiteral("Platzhalter in Betreff und Text: {Nummer} {Datum} "
                                           "{Betrag} {Faellig} {Firma} {Kunde}"),
                            this);
@@ -97,7 +95,8 @@ void frmMandantEmail::buildUi()
     form->addRow(QStringLiteral("&Text:"), m_text);
     form->addRow(QString(), m_hinweis);
 
-    auto* cmdSpeichern = makeButton(this, QStringLiteral("cmdSpeichern"), QStringLiteral("&Speichern"));
+    auto* cmdSpeichern =
+        makeButton(this, QStringLiteral("cmdSpeichern"), QStringLiteral("&Speichern"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdSpeichern);
@@ -116,10 +115,11 @@ void frmMandantEmail::buildUi()
     });
 }
 
-int frmMandantEmail::currentMandant() const { return m_mandant->currentData().toInt(); }
+int frmMandantEmail::currentMandant() const {
+    return m_mandant->currentData().toInt();
+}
 
-void frmMandantEmail::zeigeMandant(int adressenId)
-{
+void frmMandantEmail::zeigeMandant(int adressenId) {
     if (adressenId) {
         const int i = m_mandant->findData(adressenId);
         if (i >= 0)
@@ -152,8 +152,7 @@ void frmMandantEmail::zeigeMandant(int adressenId)
     m_text->setPlainText(s.bodyTemplate);
 }
 
-bool frmMandantEmail::speichern()
-{
+bool frmMandantEmail::speichern() {
     const int id = currentMandant();
     if (!id) {
         msgStammdatenPflegen(this);
@@ -207,8 +206,7 @@ bool frmMandantEmail::speichern()
     return true;
 }
 
-void registerMailSettingsWindow()
-{
+void registerMailSettingsWindow() {
     WindowRegistry::add(QStringLiteral("mnuMandantEmail"),
                         [] { showFixedChildWindow(singleWindow<frmMandantEmail>()); });
 }

@@ -2,8 +2,7 @@
 
 namespace zrv {
 
-DataEvents& DataEvents::instance()
-{
+DataEvents& DataEvents::instance() {
     static DataEvents events;
     return events;
 }

@@ -14,8 +14,7 @@ class TestDocumentArchive : public QObject {
     Q_OBJECT
     std::unique_ptr<Fixture> f;
 
-    static ArchivedDocument pdf(int year, int nr, const QByteArray& bytes)
-    {
+    static ArchivedDocument pdf(int year, int nr, const QByteArray& bytes) {
         ArchivedDocument d;
         d.kind = QStringLiteral("Rechnung-PDF");
         d.refKind = DocumentArchive::kRefRechnung;
@@ -34,8 +33,7 @@ class TestDocumentArchive : public QObject {
     void cleanup() { f.reset(); }
 
     // One file per year beside the data file, the same pass phrase, the bytes unchanged.
-    void storesAndReadsBack()
-    {
+    void storesAndReadsBack() {
         QByteArray bytes("%PDF-1.7\n\x00\xff binary \x01", 24);
         auto db = OpenDataFile();
         DocumentArchive::attach(*db, 2026);
@@ -71,8 +69,7 @@ class TestDocumentArchive : public QObject {
     }
 
     // A rolled-back transaction leaves neither the data-file change nor the document.
-    void oneTransactionCoversBothFiles()
-    {
+    void oneTransactionCoversBothFiles() {
         {
             auto db = OpenDataFile();
             DocumentArchive::attach(*db, 2026);
@@ -98,14 +95,12 @@ class TestDocumentArchive : public QObject {
     }
 
     // Rows are appended only: the file itself refuses changes and deletions.
-    void refusesChangeAndDeletion_data()
-    {
+    void refusesChangeAndDeletion_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("update") << "UPDATE Dokumente SET Inhalt = X'00'";
         QTest::newRow("delete") << "DELETE FROM Dokumente";
     }
-    void refusesChangeAndDeletion()
-    {
+    void refusesChangeAndDeletion() {
         QFETCH(QString, sql);
         auto db = OpenDataFile();
         DocumentArchive::attach(*db, 2027);
@@ -117,8 +112,7 @@ class TestDocumentArchive : public QObject {
     }
 
     // Bytes that no longer match their checksum are reported, not handed out.
-    void detectsDamagedContent()
-    {
+    void detectsDamagedContent() {
         auto db = OpenDataFile();
         DocumentArchive::attach(*db, 2026);
         ArchivedDocument d = pdf(2026, 5, "original");
@@ -131,8 +125,7 @@ class TestDocumentArchive : public QObject {
         QVERIFY_THROWS_EXCEPTION(DbError, DocumentArchive::read(2026, d.id));
     }
 
-    void refusesIncompleteDocumentAndUnattachedYear()
-    {
+    void refusesIncompleteDocumentAndUnattachedYear() {
         auto db = OpenDataFile();
         ArchivedDocument d = pdf(2026, 1, "x");
         QVERIFY_THROWS_EXCEPTION(DbError, DocumentArchive::store(*db, d)); // not attached

@@ -9,8 +9,7 @@ inline QByteArray ciiInvoice(const QString& number = QStringLiteral("ER-2026-081
                              const QString& seller = QStringLiteral("Farben O'Brien & Söhne GmbH"),
                              const QString& grand = QStringLiteral("172.50"),
                              const QString& iban = QStringLiteral("DE02120300000000202051"),
-                             const QString& typeCode = QStringLiteral("380"))
-{
+                             const QString& typeCode = QStringLiteral("380")) {
     QString x = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
  xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"

@@ -15,30 +15,28 @@
 #include <qpdf/QPDFFileSpecObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 
 // The official e-invoice files lie beside the project (shared/einvoice), both for
 // a developer's worktree and for CI's clone; empty when they are not there.
-inline QString sharedEinvoiceDir()
-{
-    const QStringList candidates = {
-        qEnvironmentVariable("ZRV_SHARED_EINVOICE"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../../shared/einvoice"),
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-            QStringLiteral("/../../../shared/einvoice"),
-        QDir::currentPath() + QStringLiteral("/../../shared/einvoice"),
-        QDir::currentPath() + QStringLiteral("/../shared/einvoice")};
+inline QString sharedEinvoiceDir() {
+    const QStringList candidates = {qEnvironmentVariable("ZRV_SHARED_EINVOICE"),
+                                    QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/../../shared/einvoice"),
+                                    QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                                        QStringLiteral("/../../../shared/einvoice"),
+                                    QDir::currentPath() + QStringLiteral("/../../shared/einvoice"),
+                                    QDir::currentPath() + QStringLiteral("/../shared/einvoice")};
     for (const QString& c : candidates)
         if (!c.isEmpty() && QFileInfo(c + QStringLiteral("/testsuite")).isDir())
             return QDir(c).canonicalPath();
     return {};
 }
 
-inline QStringList xmlFilesBelow(const QString& dir)
-{
+inline QStringList xmlFilesBelow(const QString& dir) {
     QStringList out;
     QDirIterator it(dir, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -48,8 +46,7 @@ inline QStringList xmlFilesBelow(const QString& dir)
 }
 
 // A one-page PDF as Qt writes it, optionally with files embedded (name, bytes).
-inline QByteArray pdfWithAttachments(const QList<QPair<QString, QByteArray>>& files)
-{
+inline QByteArray pdfWithAttachments(const QList<QPair<QString, QByteArray>>& files) {
     QByteArray plain;
     {
         QBuffer buf(&plain);

@@ -27,21 +27,18 @@ class TestEingangsbuchung : public QObject {
     std::unique_ptr<Fixture> f;
     std::unique_ptr<QTemporaryDir> files;
 
-    QString write(const QString& name, const QByteArray& bytes)
-    {
+    QString write(const QString& name, const QByteArray& bytes) {
         const QString path = files->filePath(name);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
-    IncomingReadResult read(const QByteArray& bytes, const QString& name = "rechnung.xml")
-    {
+    IncomingReadResult read(const QByteArray& bytes, const QString& name = "rechnung.xml") {
         return readIncomingFile(write(name, bytes));
     }
     int year() const { return QDate::currentDate().year(); }
-    int archivedDocuments() const
-    {
+    int archivedDocuments() const {
         const QString path = DocumentArchive::pathFor(f->dataFile(), year());
         if (!QFile::exists(path))
             return 0;
@@ -50,15 +47,13 @@ class TestEingangsbuchung : public QObject {
             .toInt();
     }
     // Nothing of an incoming invoice in data file or archive.
-    void verifyNothingWritten(int journalBefore)
-    {
+    void verifyNothingWritten(int journalBefore) {
         QCOMPARE(f->count("Buchungsjournal"), journalBefore);
         QCOMPARE(f->count("Eingangsrechnungen"), 0);
         QCOMPARE(f->count("EingangsrechnungBuchungen"), 0);
         QCOMPARE(archivedDocuments(), 0);
     }
-    int runCommand(const QStringList& args, QString* out = nullptr)
-    {
+    int runCommand(const QStringList& args, QString* out = nullptr) {
         QProcess p;
         p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         p.start(QStringLiteral(ZRV_EXE),
@@ -72,21 +67,18 @@ class TestEingangsbuchung : public QObject {
 
   private slots:
     void initTestCase() { initTestEnvironment(); }
-    void init()
-    {
+    void init() {
         f = std::make_unique<Fixture>(true);
         files = std::make_unique<QTemporaryDir>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         f.reset();
         files.reset();
     }
 
     // Two rates: two entries with the gross of each rate, adding up to the invoice's
     // gross; the original file kept byte for byte.
-    void booksOneEntryPerRate()
-    {
+    void booksOneEntryPerRate() {
         const int before = f->count("Buchungsjournal");
         const int konto = f->scalar("SELECT ErloeskontoID FROM ErloesKonten LIMIT 1").toInt();
         const IncomingReadResult r = read(ciiInvoice());
@@ -131,12 +123,9 @@ class TestEingangsbuchung : public QObject {
     }
 
     // A credit note from a supplier is a credit in the journal.
-    void creditNoteIsCredit()
-    {
-        const IncomingBookingResult b =
-            bookIncomingInvoice(read(ciiInvoice("GS-1", "Lieferant", "172.50",
-                                                "DE02120300000000202051", "381")),
-                                0);
+    void creditNoteIsCredit() {
+        const IncomingBookingResult b = bookIncomingInvoice(
+            read(ciiInvoice("GS-1", "Lieferant", "172.50", "DE02120300000000202051", "381")), 0);
         QVERIFY2(b.booked(), qPrintable(b.message));
         QCOMPARE(f->scalar("SELECT sum(Betrag) FROM Buchungsjournal WHERE SollHaben = 'H' AND "
                            "BelegNr = 'GS-1'")
@@ -149,18 +138,15 @@ class TestEingangsbuchung : public QObject {
 
     // The same seller and number again - same file, another file, another spelling
     // of the name with the same USt-IdNr. - is refused, and nothing is added.
-    void duplicateRefused_data()
-    {
+    void duplicateRefused_data() {
         QTest::addColumn<QByteArray>("second");
         QTest::newRow("same file") << ciiInvoice();
-        QTest::newRow("same seller and number, other amounts")
-            << ciiInvoice("ER-2026-0815", "Farben O'Brien & Söhne GmbH", "172.50",
-                          "AT611904300234573201");
+        QTest::newRow("same seller and number, other amounts") << ciiInvoice(
+            "ER-2026-0815", "Farben O'Brien & Söhne GmbH", "172.50", "AT611904300234573201");
         QTest::newRow("seller name written differently")
             << ciiInvoice("ER-2026-0815", "FARBEN O'BRIEN & SÖHNE GMBH");
     }
-    void duplicateRefused()
-    {
+    void duplicateRefused() {
         QFETCH(QByteArray, second);
         QVERIFY(bookIncomingInvoice(read(ciiInvoice(), "a.xml"), 0).booked());
         const int journal = f->count("Buchungsjournal");
@@ -175,8 +161,7 @@ class TestEingangsbuchung : public QObject {
     }
 
     // Deleting the journal entries leaves the kept original and the record of it.
-    void deletingEntriesKeepsOriginal()
-    {
+    void deletingEntriesKeepsOriginal() {
         const IncomingBookingResult b = bookIncomingInvoice(read(ciiInvoice()), 0);
         QVERIFY(b.booked());
         for (const auto& k : b.journal)
@@ -189,8 +174,7 @@ class TestEingangsbuchung : public QObject {
     }
 
     // Refused input and faulty invoices write nothing.
-    void refusedWritesNothing_data()
-    {
+    void refusedWritesNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not XML") << QByteArray("kein XML");
         QTest::newRow("external entity")
@@ -203,11 +187,11 @@ class TestEingangsbuchung : public QObject {
         usd.replace("currencyID=\"EUR\"", "currencyID=\"USD\"");
         QTest::newRow("not in euro") << usd;
     }
-    void refusedWritesNothing()
-    {
+    void refusedWritesNothing() {
         QFETCH(QByteArray, bytes);
         const int before = f->count("Buchungsjournal");
-        const int range = f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReEin'").toInt();
+        const int range =
+            f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReEin'").toInt();
         const IncomingBookingResult b = bookIncomingInvoice(read(bytes), 0);
         QCOMPARE(b.outcome, IncomingBookingResult::Outcome::Refused);
         QVERIFY(!b.message.isEmpty());
@@ -217,8 +201,7 @@ class TestEingangsbuchung : public QObject {
     }
 
     // A failure in the middle of the booking undoes all of it, archive included.
-    void failureUndoesEverything()
-    {
+    void failureUndoesEverything() {
         const int before = f->count("Buchungsjournal");
         const int next =
             f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReEin'").toInt() + 2;
@@ -229,12 +212,12 @@ class TestEingangsbuchung : public QObject {
         QCOMPARE(b.outcome, IncomingBookingResult::Outcome::Failed);
         QVERIFY(b.message.contains("nichts gespeichert"));
         verifyNothingWritten(before + 1);
-        QVERIFY(f->count("Logbuch", "Beschreibung = 'Fehler beim Buchen der Eingangsrechnung'") > 0);
+        QVERIFY(f->count("Logbuch", "Beschreibung = 'Fehler beim Buchen der Eingangsrechnung'") >
+                0);
     }
 
     // The window shows the invoice, asks, books, and then cannot book it again.
-    void windowBooks()
-    {
+    void windowBooks() {
         frmEingangsrechnung w;
         QPushButton* buchen = w.findChild<QPushButton*>("cmdBuchen");
         QVERIFY(!buchen->isEnabled());
@@ -252,8 +235,7 @@ class TestEingangsbuchung : public QObject {
         QVERIFY(!buchen->isEnabled());
     }
 
-    void windowRefusesBrokenFileAndFaultyInvoice()
-    {
+    void windowRefusesBrokenFileAndFaultyInvoice() {
         frmEingangsrechnung w;
         QVERIFY(!w.dateiLesen(write("x.xml", "<html/>")));
         QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
@@ -265,8 +247,7 @@ class TestEingangsbuchung : public QObject {
     }
 
     // The journal window offers the reader and sees the new entries.
-    void journalWindowOpensReaderAndSeesEntries()
-    {
+    void journalWindowOpensReaderAndSeesEntries() {
         registerIncomingInvoiceWindows();
         auto* journal = new frmBuchungsjournal;
         journal->Aufruf("Bearbeiten");
@@ -290,8 +271,7 @@ class TestEingangsbuchung : public QObject {
         journal->close();
     }
 
-    void commandLine()
-    {
+    void commandLine() {
         QString out;
         const QString path = write("cli.xml", ciiInvoice());
         QCOMPARE(runCommand({"--eingangsrechnung", path}, &out), 0);

@@ -21,8 +21,7 @@ class TestEingangsrechnung : public QObject {
     QString m_shared;
     std::unique_ptr<Fixture> f; // the window reads the revenue accounts
 
-    static QStringList errorsOf(const QList<IncomingFinding>& findings)
-    {
+    static QStringList errorsOf(const QList<IncomingFinding>& findings) {
         QStringList out;
         for (const IncomingFinding& f : findings)
             if (f.level == IncomingFinding::Level::Fehler)
@@ -32,8 +31,7 @@ class TestEingangsrechnung : public QObject {
 
   private slots:
     void cleanupTestCase() { f.reset(); }
-    void initTestCase()
-    {
+    void initTestCase() {
         initTestEnvironment();
         f = std::make_unique<Fixture>(true);
         m_shared = sharedEinvoiceDir();
@@ -41,8 +39,7 @@ class TestEingangsrechnung : public QObject {
 
     // Every file of the official suite and the samples: read, shown, without a
     // finding of our own, and its totals are its own BT-112 and BT-115.
-    void officialFiles_data()
-    {
+    void officialFiles_data() {
         QTest::addColumn<QString>("path");
         if (m_shared.isEmpty())
             return;
@@ -53,8 +50,7 @@ class TestEingangsrechnung : public QObject {
         for (const QString& f : files)
             QTest::newRow(qPrintable(QDir(m_shared).relativeFilePath(f))) << f;
     }
-    void officialFiles()
-    {
+    void officialFiles() {
         if (m_shared.isEmpty())
             QSKIP("shared/einvoice is not beside the project");
         QFETCH(QString, path);
@@ -88,8 +84,7 @@ class TestEingangsrechnung : public QObject {
     }
 
     // The same business case in CII and in UBL reads as the same invoice.
-    void bothSyntaxesAgree_data()
-    {
+    void bothSyntaxesAgree_data() {
         QTest::addColumn<QString>("cii");
         QTest::addColumn<QString>("ubl");
         if (m_shared.isEmpty())
@@ -103,8 +98,7 @@ class TestEingangsrechnung : public QObject {
                 QTest::newRow(qPrintable(QFileInfo(f).fileName())) << f << ubl;
         }
     }
-    void bothSyntaxesAgree()
-    {
+    void bothSyntaxesAgree() {
         if (m_shared.isEmpty())
             QSKIP("shared/einvoice is not beside the project");
         QFETCH(QString, cii);
@@ -130,15 +124,13 @@ class TestEingangsrechnung : public QObject {
     }
 
     // A ZUGFeRD / Factur-X PDF: the embedded XML is found and read.
-    void zugferdPdf_data()
-    {
+    void zugferdPdf_data() {
         QTest::addColumn<QString>("attachment");
         QTest::newRow("factur-x") << "factur-x.xml";
         QTest::newRow("zugferd 2") << "zugferd-invoice.xml";
         QTest::newRow("xrechnung") << "xrechnung.xml";
     }
-    void zugferdPdf()
-    {
+    void zugferdPdf() {
         QFETCH(QString, attachment);
         const QByteArray pdf = pdfWithAttachments(
             {{QStringLiteral("Leistungsnachweis.txt"), "kein XML"}, {attachment, ciiInvoice()}});
@@ -155,15 +147,13 @@ class TestEingangsrechnung : public QObject {
     }
 
     // What a supplier's faulty invoice looks like to the check.
-    void checkFindsFaults_data()
-    {
+    void checkFindsFaults_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("term");
         QByteArray good = ciiInvoice();
         QTest::newRow("gross does not add up") << ciiInvoice("A-1", "X", "172.60") << "BT-112";
-        QTest::newRow("IBAN check digits") << ciiInvoice("A-1", "X", "172.50",
-                                                         "DE03120300000000202051")
-                                           << "BT-84";
+        QTest::newRow("IBAN check digits")
+            << ciiInvoice("A-1", "X", "172.50", "DE03120300000000202051") << "BT-84";
         QTest::newRow("IBAN length")
             << ciiInvoice("A-1", "X", "172.50", "DE0212030000000020205") << "BT-84";
         QTest::newRow("no number") << ciiInvoice("", "X") << "BT-1";
@@ -172,7 +162,8 @@ class TestEingangsrechnung : public QObject {
         badDate.replace("20260305", "20260231");
         QTest::newRow("31 February") << badDate << "BT-2";
         QByteArray badLine = good;
-        badLine.replace("<ram:BilledQuantity unitCode=\"C62\">4<", "<ram:BilledQuantity unitCode=\"C62\">5<");
+        badLine.replace("<ram:BilledQuantity unitCode=\"C62\">4<",
+                        "<ram:BilledQuantity unitCode=\"C62\">5<");
         QTest::newRow("line quantity x price") << badLine << "BT-131";
         QByteArray badVat = good;
         badVat.replace("<ram:CalculatedAmount>3.50<", "<ram:CalculatedAmount>3.60<");
@@ -184,8 +175,7 @@ class TestEingangsrechnung : public QObject {
         notNumber.replace("<ram:DuePayableAmount>172.50<", "<ram:DuePayableAmount>172,50<");
         QTest::newRow("amount with comma") << notNumber << "BT-115";
     }
-    void checkFindsFaults()
-    {
+    void checkFindsFaults() {
         QFETCH(QByteArray, xml);
         QFETCH(QString, term);
         const IncomingReadResult r = readIncomingBytes(QStringLiteral("f.xml"), xml);
@@ -198,8 +188,7 @@ class TestEingangsrechnung : public QObject {
         QVERIFY(hasErrors(findings));
     }
 
-    void goodInvoiceHasNoFinding()
-    {
+    void goodInvoiceHasNoFinding() {
         const IncomingReadResult r = readIncomingBytes(QStringLiteral("f.xml"), ciiInvoice());
         QVERIFY(r.ok);
         QCOMPARE(checkIncomingInvoice(r.invoice).size(), 0);
@@ -213,8 +202,7 @@ class TestEingangsrechnung : public QObject {
         QCOMPARE(r.invoice.dueDate.date, QDate(2026, 3, 19));
     }
 
-    void iban_data()
-    {
+    void iban_data() {
         QTest::addColumn<QString>("iban");
         QTest::addColumn<bool>("valid");
         QTest::newRow("DE") << "DE02120300000000202051" << true;
@@ -229,16 +217,14 @@ class TestEingangsrechnung : public QObject {
         QTest::newRow("empty") << "" << false;
         QTest::newRow("account number only") << "0000202051" << false;
     }
-    void iban()
-    {
+    void iban() {
         QFETCH(QString, iban);
         QFETCH(bool, valid);
         QCOMPARE(isValidIban(iban), valid);
     }
 
     // Broken input is refused with a German message; nothing is read from outside.
-    void brokenInput_data()
-    {
+    void brokenInput_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("not XML") << QByteArray("Sehr geehrte Damen und Herren,\nanbei ...")
@@ -266,11 +252,10 @@ class TestEingangsrechnung : public QObject {
         QTest::newRow("PDF with broken XML")
             << pdfWithAttachments({{QStringLiteral("factur-x.xml"), "<rsm:Cross"}})
             << "eingebettete Rechnung";
-        QTest::newRow("damaged PDF") << QByteArray("%PDF-1.7\n1 0 obj <<>> endobj\n%%EOF")
-                                     << "PDF-Datei";
+        QTest::newRow("damaged PDF")
+            << QByteArray("%PDF-1.7\n1 0 obj <<>> endobj\n%%EOF") << "PDF-Datei";
     }
-    void brokenInput()
-    {
+    void brokenInput() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
@@ -286,8 +271,7 @@ class TestEingangsrechnung : public QObject {
     }
 
     // A file far beyond any invoice is refused by its size, before it is read.
-    void fiftyMegabytes()
-    {
+    void fiftyMegabytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("gross.xml"));
         QFile f(path);

@@ -12,9 +12,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QProcess>
 #include <QtTest>
 
 using namespace zrv;
@@ -27,8 +27,7 @@ class RecordingLauncher : public MailLauncher {
     QString program;
     QStringList arguments;
     QList<QByteArray> attached; // read while the files are there
-    bool start(const QString& p, const QStringList& args) override
-    {
+    bool start(const QString& p, const QStringList& args) override {
         program = p;
         arguments = args;
         for (int i = 0; i + 1 < args.size(); ++i)
@@ -40,8 +39,7 @@ class RecordingLauncher : public MailLauncher {
     }
 };
 
-QString serverScript()
-{
+QString serverScript() {
     for (const QString& dir :
          {QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/einvoice"),
           QFileInfo(QStringLiteral(__FILE__)).absolutePath()}) {
@@ -52,14 +50,13 @@ QString serverScript()
     return {};
 }
 
-QString python()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
+QString python() {
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+               ? QStringLiteral("/usr/bin/python3")
+               : QStringLiteral("python3");
 }
 
-bool run(const QString& program, const QStringList& args, const QString& dir)
-{
+bool run(const QString& program, const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(program, args);
@@ -84,10 +81,11 @@ class TestMailversand : public QObject {
             b.append(char(i % 256));
         return b;
     }();
-    const QByteArray xmlBytes = QStringLiteral("<?xml version=\"1.0\"?><r>Müller & Söhne – €</r>\n").toUtf8();
+    const QByteArray xmlBytes =
+        QStringLiteral("<?xml version=\"1.0\"?><r>Müller & Söhne – €</r>\n").toUtf8();
 
-    bool startServer(bool tls, const QString& user = "buero", const QString& password = "Pa$$wört")
-    {
+    bool startServer(bool tls, const QString& user = "buero",
+                     const QString& password = "Pa$$wört") {
         spool = std::make_unique<QTemporaryDir>();
         server = std::make_unique<QProcess>();
         QStringList args{serverScript(), "--port", "0", "--out", spool->path(), "--lifetime", "90"};
@@ -106,8 +104,7 @@ class TestMailversand : public QObject {
         port = out.mid(6).trimmed().toInt();
         return port > 0;
     }
-    void configure(const QString& server, const QString& ca, const QString& user = "buero")
-    {
+    void configure(const QString& server, const QString& ca, const QString& user = "buero") {
         MailSettings s = loadMailSettings(mandant);
         s.smtpServer = server;
         s.smtpPort = port;
@@ -116,25 +113,29 @@ class TestMailversand : public QObject {
         s.fromName = QStringLiteral("Malerbetrieb Müller");
         s.caFile = ca;
         s.subjectTemplate = QStringLiteral("Rechnung {Nummer} über {Betrag} € – fällig {Faellig}");
-        s.bodyTemplate = QStringLiteral("Guten Tag {Kunde},\nanbei Rechnung {Nummer} vom {Datum}.\n{Firma}");
+        s.bodyTemplate =
+            QStringLiteral("Guten Tag {Kunde},\nanbei Rechnung {Nummer} vom {Datum}.\n{Firma}");
         saveMailSettings(s);
     }
-    InvoiceMailRequest request() const
-    {
+    InvoiceMailRequest request() const {
         InvoiceMailRequest r;
         r.adressenId = mandant;
         r.rechnungsJahr = 2026;
         r.rechnungsNr = 17;
         r.to = QStringLiteral("kunde@example.org");
-        r.values = {QStringLiteral("2026-17"), QDate(2026, 3, 5), 1234.5, QDate(2026, 3, 19),
-                    QStringLiteral("Malerbetrieb Müller"), QStringLiteral("Frau O'Brien")};
-        r.attachments = {{QStringLiteral("Rechnung 2026-17.pdf"), QStringLiteral("application/pdf"), pdfBytes},
-                         {QStringLiteral("Rechnung-2026-17-XRechnung-ä.xml"),
-                          QStringLiteral("application/xml"), xmlBytes}};
+        r.values = {QStringLiteral("2026-17"),
+                    QDate(2026, 3, 5),
+                    1234.5,
+                    QDate(2026, 3, 19),
+                    QStringLiteral("Malerbetrieb Müller"),
+                    QStringLiteral("Frau O'Brien")};
+        r.attachments = {
+            {QStringLiteral("Rechnung 2026-17.pdf"), QStringLiteral("application/pdf"), pdfBytes},
+            {QStringLiteral("Rechnung-2026-17-XRechnung-ä.xml"), QStringLiteral("application/xml"),
+             xmlBytes}};
         return r;
     }
-    QJsonObject received(int n = 1) const
-    {
+    QJsonObject received(int n = 1) const {
         QFile j(spool->filePath(QStringLiteral("msg-%1.json").arg(n)));
         if (!j.open(QIODevice::ReadOnly))
             return {};
@@ -142,37 +143,37 @@ class TestMailversand : public QObject {
     }
 
   private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         initTestEnvironment();
         if (serverScript().isEmpty())
             QFAIL("smtp_test_server.py not found");
         const QString ec = QStringLiteral("ec");
         const QStringList curve{"-pkeyopt", "ec_paramgen_curve:prime256v1"};
-        QVERIFY(run("openssl", QStringList{"req", "-x509", "-newkey", ec} + curve +
-                                   QStringList{"-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                                               "-days", "2", "-subj", "/CN=ZRV Test-CA"},
+        QVERIFY(run("openssl",
+                    QStringList{"req", "-x509", "-newkey", ec} + curve +
+                        QStringList{"-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                                    "-subj", "/CN=ZRV Test-CA"},
                     pki.path()));
-        QVERIFY(run("openssl", QStringList{"req", "-x509", "-newkey", ec} + curve +
-                                   QStringList{"-nodes", "-keyout", "other.key", "-out",
-                                               "other.pem", "-days", "2", "-subj",
-                                               "/CN=Fremde CA"},
+        QVERIFY(run("openssl",
+                    QStringList{"req", "-x509", "-newkey", ec} + curve +
+                        QStringList{"-nodes", "-keyout", "other.key", "-out", "other.pem", "-days",
+                                    "2", "-subj", "/CN=Fremde CA"},
                     pki.path()));
-        QVERIFY(run("openssl", QStringList{"req", "-newkey", ec} + curve +
-                                   QStringList{"-nodes", "-keyout", "server.key", "-out",
-                                               "server.csr", "-subj", "/CN=127.0.0.1"},
+        QVERIFY(run("openssl",
+                    QStringList{"req", "-newkey", ec} + curve +
+                        QStringList{"-nodes", "-keyout", "server.key", "-out", "server.csr",
+                                    "-subj", "/CN=127.0.0.1"},
                     pki.path()));
         QFile ext(pki.filePath("ext.cnf"));
         QVERIFY(ext.open(QIODevice::WriteOnly));
         ext.write("subjectAltName=IP:127.0.0.1\n"); // not "localhost"
         ext.close();
-        QVERIFY(run("openssl", {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
-                                "ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
-                                "-extfile", "ext.cnf"},
+        QVERIFY(run("openssl",
+                    {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                     "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
                     pki.path()));
     }
-    void init()
-    {
+    void init() {
         f = std::make_unique<Fixture>(true);
         mandant = f->scalar("SELECT AdressenID FROM Adressen ORDER BY AdressenID LIMIT 1").toInt();
         QVERIFY(mandant > 0);
@@ -186,8 +187,7 @@ class TestMailversand : public QObject {
         launcher = l.get();
         MailLauncher::install(std::move(l));
     }
-    void cleanup()
-    {
+    void cleanup() {
         if (server) {
             server->closeWriteChannel(); // the server stops when its input ends
             if (!server->waitForFinished(10000))
@@ -202,12 +202,12 @@ class TestMailversand : public QObject {
 
     // Sent through the company's server after STARTTLS and sign-in; the recipient
     // gets both documents byte for byte; the sending is recorded as sent.
-    void sendsThroughSmtp()
-    {
+    void sendsThroughSmtp() {
         QVERIFY(startServer(true));
         configure("127.0.0.1", pki.filePath("ca.pem"));
         const InvoiceMailResult r = sendInvoiceMail(request());
-        QVERIFY2(r.outcome == InvoiceMailResult::Outcome::Sent, qPrintable(r.message + "\n" + r.detail));
+        QVERIFY2(r.outcome == InvoiceMailResult::Outcome::Sent,
+                 qPrintable(r.message + "\n" + r.detail));
 
         const QJsonObject m = received();
         QVERIFY(!m.isEmpty());
@@ -242,24 +242,30 @@ class TestMailversand : public QObject {
 
     // No sending without a verified, encrypted and signed-in connection; nothing
     // is recorded and nothing arrives.
-    void refusedConnections_data()
-    {
+    void refusedConnections_data() {
         QTest::addColumn<bool>("tls");
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("certificate of another authority")
-            << true << "other.pem" << "127.0.0.1" << "Pa$$wört" << "Zertifikat";
-        QTest::newRow("certificate not for this name")
-            << true << "ca.pem" << "localhost" << "Pa$$wört" << "Zertifikat";
-        QTest::newRow("server without STARTTLS")
-            << false << "ca.pem" << "127.0.0.1" << "Pa$$wört" << "STARTTLS";
-        QTest::newRow("wrong password") << true << "ca.pem" << "127.0.0.1" << "falsch"
+        QTest::newRow("certificate of another authority") << true << "other.pem"
+                                                          << "127.0.0.1"
+                                                          << "Pa$$wört"
+                                                          << "Zertifikat";
+        QTest::newRow("certificate not for this name") << true << "ca.pem"
+                                                       << "localhost"
+                                                       << "Pa$$wört"
+                                                       << "Zertifikat";
+        QTest::newRow("server without STARTTLS") << false << "ca.pem"
+                                                 << "127.0.0.1"
+                                                 << "Pa$$wört"
+                                                 << "STARTTLS";
+        QTest::newRow("wrong password") << true << "ca.pem"
+                                        << "127.0.0.1"
+                                        << "falsch"
                                         << "Kennwort";
     }
-    void refusedConnections()
-    {
+    void refusedConnections() {
         QFETCH(bool, tls);
         QFETCH(QString, ca);
         QFETCH(QString, host);
@@ -276,8 +282,7 @@ class TestMailversand : public QObject {
         QVERIFY(f->count("Logbuch", "Beschreibung = 'E-Mail nicht gesendet'") > 0);
     }
 
-    void noPasswordInKeyring()
-    {
+    void noPasswordInKeyring() {
         configure("127.0.0.1", pki.filePath("ca.pem"));
         setMailSecretReader({});
         const InvoiceMailResult r = sendInvoiceMail(request());
@@ -288,8 +293,7 @@ class TestMailversand : public QObject {
 
     // Without a server the mail program gets the message; it is recorded as handed
     // over, never as sent.
-    void handsToMailProgram()
-    {
+    void handsToMailProgram() {
         const InvoiceMailResult r = sendInvoiceMail(request());
         QCOMPARE(r.outcome, InvoiceMailResult::Outcome::HandedOver);
         QCOMPARE(launcher->program, QStringLiteral("xdg-email"));
@@ -311,8 +315,7 @@ class TestMailversand : public QObject {
                              "(2026, 17, '2026-03-05', 'a@b.de', 'x', 'Mailprogramm', 1)"));
     }
 
-    void mailProgramMissing()
-    {
+    void mailProgramMissing() {
         launcher->answer = false;
         const InvoiceMailResult r = sendInvoiceMail(request());
         QCOMPARE(r.outcome, InvoiceMailResult::Outcome::Failed);
@@ -320,16 +323,14 @@ class TestMailversand : public QObject {
         QCOMPARE(f->count("Rechnungsversand"), 0);
     }
 
-    void refusesBadRecipient_data()
-    {
+    void refusesBadRecipient_data() {
         QTest::addColumn<QString>("to");
         QTest::newRow("empty") << "";
         QTest::newRow("no domain") << "kunde@";
         QTest::newRow("two addresses") << "a@b.de, c@d.de";
         QTest::newRow("header injection") << "a@b.de\r\nBcc: x@y.de";
     }
-    void refusesBadRecipient()
-    {
+    void refusesBadRecipient() {
         QFETCH(QString, to);
         InvoiceMailRequest r = request();
         r.to = to;
@@ -338,26 +339,25 @@ class TestMailversand : public QObject {
         QCOMPARE(f->count("Rechnungsversand"), 0);
     }
 
-    void templates_data()
-    {
+    void templates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("all") << "{Nummer}|{Datum}|{Betrag}|{Faellig}|{Firma}|{Kunde}"
-                             << "2026-17|05.03.2026|1.234,50|19.03.2026|Malerbetrieb Müller|Frau O'Brien";
+        QTest::newRow("all")
+            << "{Nummer}|{Datum}|{Betrag}|{Faellig}|{Firma}|{Kunde}"
+            << "2026-17|05.03.2026|1.234,50|19.03.2026|Malerbetrieb Müller|Frau O'Brien";
         QTest::newRow("twice and unknown") << "{Nummer} {Nummer} {Unbekannt}"
                                            << "2026-17 2026-17 {Unbekannt}";
-        QTest::newRow("umlaut spelling") << "fällig am {Fällig}" << "fällig am 19.03.2026";
+        QTest::newRow("umlaut spelling") << "fällig am {Fällig}"
+                                         << "fällig am 19.03.2026";
     }
-    void templates()
-    {
+    void templates() {
         QFETCH(QString, text);
         QFETCH(QString, filled);
         QCOMPARE(fillMailTemplate(text, request().values), filled);
     }
 
     // The settings window keeps the password out of the data file, in the keyring.
-    void settingsWindow()
-    {
+    void settingsWindow() {
         QHash<QString, QString> stored;
         bool keyringThere = true;
         setMailSecretWriter([&](const QString& key, const QString& secret) {
@@ -395,8 +395,7 @@ class TestMailversand : public QObject {
         setMailSecretWriter({});
     }
 
-    void settingsDefaultsAndRoundTrip()
-    {
+    void settingsDefaultsAndRoundTrip() {
         MailSettings s = loadMailSettings(mandant);
         QVERIFY(!s.hasServer());
         QCOMPARE(s.subjectTemplate, kDefaultMailSubject);
@@ -410,7 +409,9 @@ class TestMailversand : public QObject {
         QCOMPARE(back.smtpPort, 465);
         QCOMPARE(back.smtpUser, QStringLiteral("buero"));
         QCOMPARE(f->count("MandantEmail"), 1);
-        QCOMPARE(f->db()->tableColumns("MandantEmail").filter("Kennwort", Qt::CaseInsensitive).size(), 0);
+        QCOMPARE(
+            f->db()->tableColumns("MandantEmail").filter("Kennwort", Qt::CaseInsensitive).size(),
+            0);
     }
 };
 
