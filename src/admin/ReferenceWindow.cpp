@@ -7,6 +7,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
 
@@ -309,7 +310,8 @@ void ReferenceWindow::checkAccountOnLeave() {
 void ReferenceWindow::reportFailure(const QString& procedure, const DbError& e) {
     const QString name = procedure + QStringLiteral(";Formular=") + m_def.windowName.mid(3);
     LogError(e, QStringLiteral("Fehler beim Bearbeiten der Tabelle ") + m_def.table, name);
-    msgError(QStringLiteral("Fehler ist aufgetreten: \r\n") + e.text(), kMsgTitle, this);
+    if (!msgNumberRangeUsedUp(e, this))
+        msgError(QStringLiteral("Fehler ist aufgetreten: \r\n") + e.text(), kMsgTitle, this);
 }
 
 } // namespace zrv

@@ -13,6 +13,7 @@
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/WindowHost.h"
 
 #include <QCheckBox>
@@ -287,6 +288,7 @@ void frmTermine::hinzufuegen() {
     } catch (const DbError& e) {
         LogError(e, QStringLiteral("Fehler beim Anlegen des Termin's."),
                  QStringLiteral("TerminID=") + m_terminID->text());
+        msgNumberRangeUsedUp(e, this);
         return;
     }
     msgInfo(QStringLiteral("Termin erfolgreich angelegt!!!"), kMsgTitle, this);

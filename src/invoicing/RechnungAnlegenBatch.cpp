@@ -53,10 +53,12 @@ bool frmRechnung::RechnungAnlegenBatch(int Positionen) {
         positions << positionAusZeile(table[rows[k]], first + k, mitMwSt, m_pos[3], m_pos[5]);
         m_pos[4]->setText(QLocale().toString(table[rows[k]].Rabatt));
     }
-    const bool ok = nummerZiehenUndAnlegen([&](Database& db) {
-        for (const PositionDaten& p : positions)
-            RechnungsDaten::positionSpeichern(db, nummer(), jahr(), p);
-    });
+    // A plain failure is reported by the selection window, which asked for the lines.
+    const bool ok = nummerZiehenUndAnlegen(
+        QStringLiteral("RechnungAnlegenBatch"), false, [&](Database& db, int nr) {
+            for (const PositionDaten& p : positions)
+                RechnungsDaten::positionSpeichern(db, nr, jahr(), p);
+        });
     if (!ok)
         return false;
     m_pos[0]->setText(QString::number(first + int(positions.size())));

@@ -137,7 +137,7 @@ void frmRechnung::FahrkostenSpeichern(bool loeschen) {
             runLogged(QStringLiteral("FahrkostenSpeichern"),
                       QStringLiteral("Fehler beim Löschen der Fahrtkosten"), -1, [&] {
                           auto db = OpenDataFile();
-                          Transaction t(*db);
+                          Transaction t(*db, true);
                           if (!RechnungsDaten::kopfAendern(*db, kopf))
                               return 0;
                           const bool was = RechnungsDaten::fahrkostenLoeschen(*db, nr, year);
@@ -172,7 +172,7 @@ void frmRechnung::FahrkostenSpeichern(bool loeschen) {
     const int result = runLogged(QStringLiteral("FahrkostenSpeichern"),
                                  QStringLiteral("Fehler beim Speichern der Fahrtkosten"), -1, [&] {
                                      auto db = OpenDataFile();
-                                     Transaction t(*db);
+                                     Transaction t(*db, true);
                                      if (!RechnungsDaten::kopfAendern(*db, kopf))
                                          return 0;
                                      RechnungsDaten::fahrkostenSpeichern(*db, nr, year, f);

@@ -1,3 +1,4 @@
+#include "RechnungsReferenz.h"
 #include "frmAuswahl.h"
 #include "frmRechnung.h"
 
@@ -8,6 +9,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,24 +222,55 @@ void frmRechnung::leereEingabezeile() {
     m_pos[1]->setFocus();
 }
 
-bool frmRechnung::nummerZiehenUndAnlegen(const std::function<void(Database&)>& positions) {
-    return runLoggedVoid(QStringLiteral("RechnungsKopfAnlegen"),
-                         QStringLiteral("Fehler beim Anlegen der Rechnung"), [&] {
-                             if (!hatNummer())
-                                 m_nr->setText(
-                                     QString::number(NextNumber(QStringLiteral("ReAus"), 1)));
-                             // The lookups open their own connection: read them before writing.
-                             const RechnungsKopfDaten kopf = kopfAusControls();
-                             auto db = OpenDataFile();
-                             Transaction t(*db);
-                             if (!bolKopfAngelegt)
-                                 RechnungsDaten::kopfAnlegen(*db, kopf);
-                             positions(*db);
-                             t.commit();
-                             bolKopfAngelegt = true;
-                             m_tabs->setTabEnabled(4, true);
-                             m_tabs->setTabEnabled(5, true);
-                         });
+bool frmRechnung::nummerZiehenUndAnlegen(const QString& funktionsname, bool meldeFehler,
+                                         const std::function<void(Database&, int)>& positions) {
+    const bool neu = !hatNummer();
+    bool kopfSchritt = false;
+    int nr = 0;
+    try {
+        // The lookups open their own connection: read them before writing.
+        RechnungsKopfDaten kopf = kopfAusControls();
+        auto db = OpenDataFile();
+        // Number, header and positions are stored together or not at all: a failure
+        // leaves no gap in the numbers and no number in this window.
+        Transaction t(*db, true);
+        nr = neu ? NextNumber(*db, QStringLiteral("ReAus"), 1) : nummer();
+        if (!bolKopfAngelegt) {
+            kopf.RechnungsNr = nr;
+            kopfSchritt = true;
+            RechnungsDaten::kopfAnlegen(*db, kopf);
+            kopfSchritt = false;
+        }
+        positions(*db, nr);
+        t.commit();
+    } catch (const DbError& e) {
+        const bool vergeben = kopfSchritt && e.number() == Err::DuplicateKey;
+        LogError(e,
+                 kopfSchritt ? QStringLiteral("Fehler beim Anlegen der Rechnung")
+                             : QStringLiteral("Fehler beim Speichern der Rechnungsposition"),
+                 kopfSchritt ? QStringLiteral("RechnungsKopfAnlegen") : funktionsname);
+        if (msgNumberRangeUsedUp(e, this))
+            return false;
+        if (vergeben) {
+            msgError(QStringLiteral("Die Rechnungsnummer %1 ist bereits vergeben. Es wurde nichts "
+                                    "gespeichert.\r\nBitte prüfen Sie den Nummernkreis „ReAus“ "
+                                    "unter „Nummerkreise“.")
+                         .arg(RechnungsReferenz::text(jahr(), nr)),
+                     kMsgTitle, this);
+        } else if (dynamic_cast<const RechnungGesperrt*>(&e)) {
+            msgInfo(e.text(), kMsgTitle, this);
+            setEditingEnabled(false);
+        } else if (meldeFehler) {
+            msgError(QStringLiteral("Fehler beim Speichern der Rechnungsposition"), kMsgTitle,
+                     this);
+        }
+        return false;
+    }
+    m_nr->setText(QString::number(nr));
+    bolKopfAngelegt = true;
+    m_tabs->setTabEnabled(4, true);
+    m_tabs->setTabEnabled(5, true);
+    return true;
 }
 
 void frmRechnung::PositionSpeichernUndWeiter() {
@@ -258,7 +291,8 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     p.Waehrung = m_pos[5]->text();
     p.Taetigkeit = m_taetigkeit->toPlainText();
     const bool ok = nummerZiehenUndAnlegen(
-        [&](Database& db) { RechnungsDaten::positionSpeichern(db, nummer(), jahr(), p); });
+        QStringLiteral("RechnungsPositionSpeichern"), true,
+        [&](Database& db, int nr) { RechnungsDaten::positionSpeichern(db, nr, jahr(), p); });
     if (!ok)
         return;
     if (m_positions.isOpen())
@@ -273,34 +307,45 @@ void frmRechnung::positionLoeschen() {
     if (!askYesNo(
             QStringLiteral("Möchten Sie die Rechnungsposition: %1 wirklich löschen?").arg(pos)))
         return;
-    const bool deleted = hatNummer() && runLogged(QStringLiteral("RechnngsPositionenLoeschen"),
-                                                  QStringLiteral("Fehler beim löschen der "
-                                                                 "Rechnungsposition"),
-                                                  false, [&] {
-                                                      auto db = OpenDataFile();
-                                                      return RechnungsDaten::positionLoeschen(
-                                                          *db, nummer(), jahr(), pos.toInt());
-                                                  });
+    const QString funktion = QStringLiteral("RechnngsPositionenLoeschen");
+    const QString beschreibung = QStringLiteral("Fehler beim löschen der Rechnungsposition");
+    bool deleted = false;
+    int count = 0;
+    try {
+        if (hatNummer()) {
+            auto db = OpenDataFile();
+            Transaction t(*db, true);
+            deleted = RechnungsDaten::positionLoeschen(*db, nummer(), jahr(), pos.toInt());
+            if (deleted) {
+                RechnungsDaten::positionenNummerieren(*db, nummer(), jahr());
+                count = RechnungsDaten::positionenAnzahl(*db, nummer(), jahr());
+            }
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        LogError(e, beschreibung, funktion);
+        if (dynamic_cast<const RechnungGesperrt*>(&e)) {
+            msgInfo(e.text(), kMsgTitle, this);
+            setEditingEnabled(false);
+        } else {
+            msgError(
+                QStringLiteral("Die Rechnungsposition %1 konnte nicht gelöscht werden.").arg(pos),
+                kMsgTitle, this);
+        }
+        return;
+    }
     if (!deleted) {
+        // The shown number is the next new position: there is nothing to delete.
         LogError(Err::NoCurrentRecord, QStringLiteral("Keine Rechnungsposition %1").arg(pos),
-                 QStringLiteral("Fehler beim löschen der Rechnungsposition"),
-                 QStringLiteral("RechnngsPositionenLoeschen"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+                 beschreibung, funktion, QDateTime::currentDateTime(), Session::CurrentUser);
         return;
     }
     leereEingabezeile();
-    RechnungspositionenNummerieren(nummer(), jahr());
-    const int count = runLogged(QStringLiteral("RechnngsPositionenLoeschen"), QString(), -1, [&] {
-        auto db = OpenDataFile();
-        return RechnungsDaten::positionenAnzahl(*db, nummer(), jahr());
-    });
     if (m_positions.isOpen()) {
-        runLoggedVoid(QStringLiteral("RechnngsPositionenLoeschen"), QString(),
-                      [&] { m_positions.requery(); });
+        runLoggedVoid(funktion, QString(), [&] { m_positions.requery(); });
         m_positions.moveLast();
     }
-    if (count >= 0)
-        m_pos[0]->setText(QString::number(count + 1));
+    m_pos[0]->setText(QString::number(count + 1));
 }
 
 bool frmRechnung::RechnungspositionenNummerieren(int nr, int year) {

@@ -7,6 +7,7 @@
 #include "ui/EditWindow.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,7 +71,8 @@ void frmFirmenInfo::speichern() {
     } catch (const DbError& e) {
         const QString beschreibung = QStringLiteral("Fehler beim Speichern des Mandanten");
         LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click;Formular=FirmenInfo"));
-        msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
         return;
     }
     msgInfo(QStringLiteral("Mandant geändert / erfasst!"), kMsgTitle, this);

@@ -186,9 +186,14 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
                      const std::function<void()>& body) {
     int number = Err::General;
     QString text;
+    bool usedUpRange = false;
     try {
         body();
         return true;
+    } catch (const NumberRangeExhausted& e) {
+        number = e.number();
+        text = e.text();
+        usedUpRange = true;
     } catch (const DbError& e) {
         number = e.number();
         text = e.text();
@@ -197,7 +202,7 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
     }
     LogError(number, text, beschreibung, procedure + QStringLiteral(";Formular=Kunden"),
              QDateTime::currentDateTime(), Session::CurrentUser);
-    msgError(meldung, kMsgTitle, this);
+    msgError(usedUpRange ? text : meldung, kMsgTitle, this);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
 
@@ -230,7 +231,8 @@ void frmZahlungsbedingungen::reportFailure(const DbError& e, const QString& besc
         msgInfo(QStringLiteral("Diese Zahlungsbedingung ist bereits vorhanden!"), kMsgTitle, this);
     else {
         LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click") + kForm);
-        msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
     }
 }
 

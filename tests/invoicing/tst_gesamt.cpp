@@ -106,6 +106,45 @@ class TestGesamt : public QObject {
                  QStringList({"Jahres-Billanz:", "10,00", euro(net), euro(gross), euro(vat)}));
     }
 
+    // A credit note is money the business owes: it reduces the revenue of its
+    // month and of the year, on both sortings.
+    void creditNotesReduceRevenue_data() {
+        QTest::addColumn<bool>("byBooking");
+        QTest::newRow("by creation") << false;
+        QTest::newRow("by booking") << true;
+    }
+    void creditNotesReduceRevenue() {
+        QFETCH(bool, byBooking);
+        addInvoice(*f, {.nr = 5, .jahr = 2007, .status = 50, .monat = 6, .gebucht = true,
+                        .buchungsdatum = "2007-06-20", .gutschrift = true});
+        addPosition(*f, 5, 2007, 1, 2, 15.0, 19.0); // 30.00 net, 5.70 VAT
+        auto* s = new frmRechnungGesamt;
+        w = s;
+        s->Aufruf();
+        combo("cmbJahr")->setCurrentText("2007");
+        if (byBooking)
+            w->findChild<QRadioButton*>("optSortiert_1")->click();
+        QTreeWidgetItem* credit = nullptr;
+        for (int i = 0; i < table()->topLevelItemCount(); ++i)
+            if (table()->topLevelItem(i)->text(2).startsWith('-'))
+                credit = table()->topLevelItem(i);
+        QVERIFY(credit);
+        QCOMPARE(rowTexts(credit),
+                 QStringList({"Juni", "-2,00", "-30,00 €", "-35,70 €", "-5,70 €", "gebucht"}));
+        // The year: the invoices' printed figures less the credit note's.
+        const InvoiceTotals c = printedTotals(5, 2007);
+        qint64 net = -c.netCents, vat = -c.vatCents, gross = -c.grossCents;
+        for (int nr : byBooking ? QList<int>{3} : QList<int>{1, 2, 3}) {
+            const InvoiceTotals t = printedTotals(nr, 2007);
+            net += t.netCents;
+            vat += t.vatCents;
+            gross += t.grossCents;
+        }
+        QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
+                 QStringList({"Jahres-Billanz:", byBooking ? "2,00" : "8,00", euro(net),
+                              euro(gross), euro(vat)}));
+    }
+
     void statisticsByBookingAndCompany() {
         auto* s = new frmRechnungGesamt;
         w = s;
