@@ -91,6 +91,7 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     bool nummerZiehenUndAnlegen(const std::function<void(Database&)>& positions);
     void positionKeyFilter(QObject* box, QEvent* e, bool* handled);
     void formatBox(QLineEdit* box);
+    bool positionsZahlenPruefen();
     void tagespauschaleUmschalten();
 
     // frmRechnungFahrkosten.cpp: travel costs.
