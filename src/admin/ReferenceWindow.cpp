@@ -6,6 +6,7 @@
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/Navigation.h"
 #include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
@@ -146,7 +147,7 @@ void ReferenceWindow::showCurrent() {
     m_id->setText(m_record.rs.text(m_def.idField));
     const QVariant v = m_record.rs.field(m_def.valueField);
     if (m_def.kind == ReferenceTableDef::Kind::Rate)
-        m_value->setText(v.isNull() ? QString() : QLocale().toString(v.toDouble()));
+        m_value->setText(v.isNull() ? QString() : germanNumber(v.toDouble()));
     else
         m_value->setText(v.toString());
     if (m_remark)
@@ -246,8 +247,12 @@ void ReferenceWindow::add() {
     }
     if (!m_def.addedMessage.isEmpty())
         msgInfo(m_def.addedMessage, kMsgTitle, this);
-    if (m_def.keepFieldsAfterAdd)
+    if (m_def.keepFieldsAfterAdd) {
+        // The new record stays shown, from now on to be changed: a second
+        // "Ausführen" must not try to add it again.
+        Aufruf(kBearbeiten);
         return;
+    }
     if (m_remark)
         clearFields();
     else

@@ -236,10 +236,9 @@ void frmTermine::execute() {
 }
 
 bool frmTermine::inputIsValid() {
-    // A date that is not one counts as not entered.
-    for (QLineEdit* d : {m_datumVon, m_datumBis})
-        if (!DatumAusText(d->text()).isValid())
-            d->clear();
+    // A text that is no date is refused with its reason, never dropped.
+    if (!DatumsfelderPruefen({m_datumVon, m_datumBis}))
+        return false;
     if (CheckRequiredFields({m_grund, m_ort, m_datumVon, m_memo}))
         return false;
     if (m_erinnerungAktiv->isChecked() && !m_erinnerung->currentText().isEmpty() &&
@@ -291,7 +290,7 @@ void frmTermine::hinzufuegen() {
         msgNumberRangeUsedUp(e, this);
         return;
     }
-    msgInfo(QStringLiteral("Termin erfolgreich angelegt!!!"), kMsgTitle, this);
+    msgInfo(QStringLiteral("Termin erfolgreich angelegt!"), kMsgTitle, this);
     clearInput();
     m_kunde->setFocus();
 }

@@ -100,6 +100,7 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
                                 const std::function<void(Database&, int nr)>& positions);
     void positionKeyFilter(QObject* box, QEvent* e, bool* handled);
     void formatBox(QLineEdit* box);
+    bool positionsZahlenPruefen();
     void tagespauschaleUmschalten();
 
     // frmRechnungFahrkosten.cpp: travel costs.

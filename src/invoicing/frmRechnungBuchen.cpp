@@ -26,15 +26,8 @@ namespace zrv {
 namespace {
 const QString kBuchen = QStringLiteral("Buchen");
 
-// The date as typed with the user's separator, with or without leading zeros.
 QDate parseDate(const QString& text) {
-    const QString sep = dateSeparator();
-    for (const QString& pattern : {QStringLiteral("dd%1MM%1yyyy"), QStringLiteral("d%1M%1yyyy")}) {
-        const QDate d = QDate::fromString(text.trimmed(), pattern.arg(sep));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    return DatumAusText(text);
 }
 } // namespace
 
@@ -93,6 +86,7 @@ void frmRechnungBuchen::buildUi() {
 
     bindFunctionList(m_functions, m_execute);
     connect(today, &QPushButton::clicked, this, [this] { DatumHeute(m_date); });
+    onFieldLeft(m_date, [this] { DatumsfeldVerlassen(m_date); });
     connect(m_invoices, &QComboBox::activated, this,
             [this] { RechnungAnzeigen(m_invoices->currentText(), this); });
     connect(m_execute, &QPushButton::clicked, this, [this] {
@@ -128,7 +122,7 @@ void frmRechnungBuchen::fillInvoices() {
 }
 
 void frmRechnungBuchen::buchen() {
-    if (CheckRequiredFields({m_date}))
+    if (CheckRequiredFields({m_date}) || !DatumsfelderPruefen({m_date}))
         return;
     const QString rechnung = m_invoices->currentText();
     if (rechnung.isEmpty() && CheckRequiredFields({m_invoices}))

@@ -183,7 +183,7 @@ void frmRechnungGesamt::fill() {
             }
         });
     auto* total = new QTreeWidgetItem(m_total);
-    total->setText(0, QStringLiteral("Jahres-Billanz:"));
+    total->setText(0, QStringLiteral("Jahres-Bilanz:"));
     total->setText(1, QLocale().toString(hours, 'f', 2));
     total->setText(2, amount(net));
     total->setText(3, amount(gross));

@@ -8,6 +8,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ namespace zrv {
 
 namespace {
 QString zahl(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/Navigation.h"
 #include "ui/NumberRangeMessage.h"
 
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,15 +31,14 @@ namespace zrv {
 namespace {
 constexpr int kTaetigkeitMax = 8000;
 
+// The boxes show two decimals, and a position stores what its boxes show, so
+// that the printed lines multiply out.
+constexpr int kStellen = 2;
 QString betragText(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, kStellen);
 }
 double zahlOderNull(const QLineEdit* box) {
-    return box->text().isEmpty() ? 0.0 : toNumber(box->text());
-}
-// A number on its way: "12," or "-" are kept while typing.
-bool wirdZahl(const QString& t) {
-    return isNumeric(t) || isNumeric(t + QLatin1Char('0')) || t == QLatin1String("-");
+    return box->text().isEmpty() ? 0.0 : roundHalfAway(toNumber(box->text()), kStellen);
 }
 } // namespace
 
@@ -95,7 +94,7 @@ QWidget* frmRechnung::buildPositionTab() {
         grid->addWidget(box, row, col + 1);
         if (i >= 1 && i <= 4)
             connect(box, &QLineEdit::textEdited, this, [box] {
-                if (!box->text().isEmpty() && !wirdZahl(box->text())) {
+                if (!box->text().isEmpty() && !isGermanNumberPrefix(box->text())) {
                     box->setText(box->text().chopped(1));
                     box->end(false);
                     QApplication::beep();
@@ -152,8 +151,12 @@ QWidget* frmRechnung::buildPositionTab() {
 void frmRechnung::formatBox(QLineEdit* box) {
     bool ok = false;
     const double v = toNumber(box->text(), &ok);
-    if (!box->text().isEmpty() && ok)
-        box->setText(betragText(v));
+    if (box->text().isEmpty() || !ok)
+        return;
+    // Formatting is no change of the user's: a typed value stays typed.
+    const bool typed = box->isModified();
+    box->setText(betragText(v));
+    box->setModified(typed);
 }
 
 void frmRechnung::tagespauschaleUmschalten() {
@@ -196,6 +199,8 @@ void frmRechnung::positionKeyFilter(QObject* watched, QEvent* e, bool* handled) 
         QApplication::beep();
         return;
     }
+    // Enter leaves the box as Tab and the mouse do.
+    formatBox(m_pos[i]);
     QWidget* next = nullptr;
     switch (i) {
     case 1:
@@ -282,6 +287,8 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     if (CheckRequiredFields(pauschale ? QList<QWidget*>{m_pos[1], m_taetigkeit}
                                       : QList<QWidget*>{m_pos[1], m_pos[2], m_taetigkeit}))
         return;
+    if (!positionsZahlenPruefen())
+        return;
     PositionDaten p;
     p.Position = m_pos[0]->text().toInt();
     p.AnzahlStunden = zahlOderNull(m_pos[1]);
@@ -300,6 +307,21 @@ void frmRechnung::PositionSpeichernUndWeiter() {
                       [&] { m_positions.requery(); });
     m_pos[0]->setText(QString::number(p.Position + 1));
     leereEingabezeile();
+}
+
+// The numbers of the entry row as they will be stored: numbers, a discount
+// within 0 to 100, large values confirmed; then shown as stored.
+bool frmRechnung::positionsZahlenPruefen() {
+    QList<QWidget*> numbers;
+    for (int i = 1; i <= 4; ++i)
+        if (m_pos[i]->isEnabled() && !m_pos[i]->text().trimmed().isEmpty())
+            numbers << m_pos[i];
+    if (CheckNumericFields(numbers) || CheckDiscount(m_pos[4]) ||
+        !ConfirmLargeValues({m_pos[1], m_pos[2], m_pos[3]}))
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        formatBox(m_pos[i]);
+    return true;
 }
 
 void frmRechnung::positionLoeschen() {

@@ -174,10 +174,9 @@ void frmBuchungsjournal::execute() {
 }
 
 bool frmBuchungsjournal::inputIsValid(const QList<QWidget*>& required) {
-    // A date that is not one counts as not entered.
-    for (QLineEdit* d : {m_datumVon, m_datumBis})
-        if (!d->text().trimmed().isEmpty() && !DatumAusText(d->text()).isValid())
-            d->clear();
+    // A text that is no date is refused with its reason, never dropped.
+    if (!DatumsfelderPruefen({m_datumVon, m_datumBis}))
+        return false;
     vorzeichenAbgleichen(); // before the check, so that "S" counts as chosen
     if (CheckRequiredFields(required))
         return false;
@@ -328,17 +327,16 @@ void frmBuchungsjournal::drucken(bool bolDrucken) {
 }
 
 void frmBuchungsjournal::datumVonVerlassen() {
+    if (!DatumsfeldVerlassen(m_datumVon))
+        return;
     m_datumBis->setText(m_datumVon->text());
     const QDate d = DatumAusText(m_datumVon->text());
     if (d.isValid())
         m_monat->setCurrentIndex(m_monat->findText(MonatsName(d.month())));
-    else
-        m_datumVon->clear();
 }
 
 void frmBuchungsjournal::datumBisVerlassen() {
-    if (!DatumAusText(m_datumBis->text()).isValid())
-        m_datumBis->clear();
+    DatumsfeldVerlassen(m_datumBis);
 }
 
 void frmBuchungsjournal::betragFormatieren(QLineEdit* box) {

@@ -9,6 +9,7 @@
 #include "ui/Navigation.h"
 #include "ui/NumberRangeMessage.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ void frmFirmenInfo::speichern() {
                              m_txt[14]}))
         return;
     const QString function = m_functions->currentText();
+    int created = 0;
     try {
         const DatabasePtr db = OpenDataFile();
         if (function == kBearbeiten) {
@@ -65,6 +67,7 @@ void frmFirmenInfo::speichern() {
             rs.setField(QStringLiteral("AdressenID"), id);
             rs.update();
             m_mandant->setText(QString::number(id));
+            created = id;
         } else {
             return;
         }
@@ -79,6 +82,27 @@ void frmFirmenInfo::speichern() {
     // The fields keep what was saved until the user navigates.
     openList();
     NavigateRecords(navButtons(this), m_list, 0);
+    if (created > 0)
+        zumNeuenMandanten(created);
+}
+
+// A created Mandant stays shown and is from now on changed, not created again
+// by a second "Ausführen".
+void frmFirmenInfo::zumNeuenMandanten(int id) {
+    m_mode = kBearbeiten;
+    SetNavButtonsVisible(this, true);
+    fillFunctionList(m_functions, {kBearbeiten});
+    m_functions->setCurrentIndex(1);
+    if (!m_list.findFirst(QStringLiteral("AdressenID"), id))
+        return;
+    const auto nav = navButtons(this);
+    const int at = m_list.absolutePosition();
+    const bool first = at == 0, last = at == m_list.recordCount() - 1;
+    nav[0]->setEnabled(!first);
+    nav[1]->setEnabled(!first);
+    nav[2]->setEnabled(!last);
+    nav[3]->setEnabled(!last);
+    showCurrent();
 }
 
 } // namespace zrv

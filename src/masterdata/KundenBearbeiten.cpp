@@ -225,6 +225,7 @@ void frmKunden::writeAddress(RecordSet& rs) {
 }
 
 bool frmKunden::neueAdresse() {
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
     if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
         return false;
     const QVariant before = (m_kunden.bof() || m_kunden.eof())
@@ -259,6 +260,7 @@ bool frmKunden::neueAdresse() {
 }
 
 bool frmKunden::AdresseAendern() {
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
     if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
         return false;
     return save(QStringLiteral("AdresseAendern"), QStringLiteral("Fehler beim Aendern der Adresse"),
@@ -276,6 +278,7 @@ bool frmKunden::AdresseAendern() {
 }
 
 bool frmKunden::neueLieferAdresse() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     return save(
@@ -302,6 +305,7 @@ bool frmKunden::neueLieferAdresse() {
 }
 
 bool frmKunden::LieferadresseAendern() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     if (m_liefer.bof() || m_liefer.eof())

@@ -10,6 +10,7 @@
 #include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
+#include "ui/GermanNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ bool isValidNumber(const QLineEdit* box, bool whole) {
 }
 
 QString shown(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 

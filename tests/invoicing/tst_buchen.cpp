@@ -1,5 +1,6 @@
 // Booking invoices: the list of unbooked invoices, the date and the booking itself.
 #include "InvoiceTestData.h"
+#include "appointments/DateHelpers.h"
 #include "invoicing/frmRechnungBuchen.h"
 
 #include <QApplication>
@@ -94,7 +95,10 @@ class TestBuchen : public QObject {
                                        "tragen Sie dort Wert(e) ein, damit die Verarbeitung "
                                        "fortgeführt werden kann.";
         QTest::newRow("no such day") << "2006-7" << "31.02.2007" << true << false
-                                     << "Fehler beim Buchen der Rechnung";
+                                     << "Das Datum 31.02.2007 gibt es nicht.\r\nBitte geben Sie "
+                                        "ein gültiges Datum ein.";
+        QTest::newRow("two-digit year") << "2024-2" << "1.4.24" << true << true
+                                        << "Rechnung gebucht";
     }
     void booking() {
         QFETCH(QString, invoice);
@@ -113,7 +117,7 @@ class TestBuchen : public QObject {
         const QVariantList r = row(nr, jahr);
         QCOMPARE(r.value(0).toInt(), booked ? 1 : 0);
         if (booked) {
-            QCOMPARE(dateFromDb(r.value(1)), QDate::fromString(dateText, "d.M.yyyy"));
+            QCOMPARE(dateFromDb(r.value(1)), DatumAusText(dateText));
             QCOMPARE(r.value(2).toInt(), 50);
             QVERIFY(!items(invoices()).contains(invoice));
             QCOMPARE(items(invoices()).size(), before - 1);
@@ -128,8 +132,10 @@ class TestBuchen : public QObject {
         }
         QCOMPARE(row(7, 2007), other);
         const QStringList texts = f->dialogs()->texts();
-        if (!dateText.isEmpty())
-            QCOMPARE(texts.value(0), "Rechnung " + invoice + " am " + dateText + " buchen?");
+        // a date that does not exist is refused before anything is asked
+        if (DatumAusText(dateText).isValid())
+            QCOMPARE(texts.value(0), "Rechnung " + invoice + " am " +
+                                         DatumText(DatumAusText(dateText)) + " buchen?");
         if (message.isEmpty())
             QCOMPARE(texts.size(), 1);
         else

@@ -103,7 +103,7 @@ class TestGesamt : public QObject {
         QCOMPARE(table()->topLevelItem(2)->text(4), QString("0,00 €"));
         QCOMPARE(table("lvTableGesamt")->topLevelItemCount(), 1);
         QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
-                 QStringList({"Jahres-Billanz:", "10,00", euro(net), euro(gross), euro(vat)}));
+                 QStringList({"Jahres-Bilanz:", "10,00", euro(net), euro(gross), euro(vat)}));
     }
 
     // A credit note is money the business owes: it reduces the revenue of its
@@ -178,7 +178,7 @@ class TestGesamt : public QObject {
             << QStringList({"2|3|" + QDate(2024, 3, 5).toString("dd.MM.yyyy") +
                                 "|X||||gedruckt",
                             "3|7|" + QDate(2024, 3, 18).toString("dd.MM.yyyy") +
-                                "|||||erfasset"});
+                                "|||||erfasst"});
         QTest::newRow("credit notes of March 2024")
             << demo << "März" << true
             << QStringList({"4|1|" + QDate(2024, 3, 20).toString("dd.MM.yyyy") +
@@ -200,6 +200,7 @@ class TestGesamt : public QObject {
         r->Aufruf();
         QCOMPARE(combo("cmbMandant")->currentIndex(), -1);
         QCOMPARE(combo("cmbMonat")->currentText(), MonatsName(QDate::currentDate().month()));
+        QCOMPARE(table()->headerItem()->text(3), QString("Rechnungsdatum"));
         combo("cmbMandant")->setCurrentIndex(combo("cmbMandant")->findText(company));
         combo("cmbJahr")->setCurrentIndex(combo("cmbJahr")->findText("2024"));
         combo("cmbMonat")->setCurrentIndex(combo("cmbMonat")->findText(month));

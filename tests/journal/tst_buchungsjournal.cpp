@@ -184,7 +184,6 @@ class TestBuchungsjournal : public QObject {
         QTest::newRow("Verwendungszweck") << "txtJournal_2" << 1;
         QTest::newRow("Betrag") << "txtJournal_5" << 1;
         QTest::newRow("Buchungsdatum") << "txtDatumVon" << 1;
-        QTest::newRow("Wertzustellung ungueltig") << "txtDatumBis=31.02.2024" << 1;
         QTest::newRow("MwSt") << "cmbMwSt" << 1;
         QTest::newRow("Erloeskonto") << "cmbErloeskonto" << 1;
     }
@@ -257,25 +256,37 @@ class TestBuchungsjournal : public QObject {
     void leaveBookingDate_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
         QTest::addColumn<QString>("month");
+        QTest::addColumn<int>("messages");
         QTest::newRow("valid") << "15.03.2007"
                                << "15.03.2007"
-                               << "März";
+                               << "15.03.2007"
+                               << "März" << 0;
+        QTest::newRow("short") << "1.3.07"
+                               << "01.03.2007"
+                               << "01.03.2007"
+                               << "März" << 0;
+        // refused with its reason and kept for correcting
         QTest::newRow("invalid") << "31.02.2007"
+                                 << "31.02.2007"
                                  << ""
-                                 << "Dezember";
+                                 << "Dezember" << 1;
     }
     void leaveBookingDate() {
         QFETCH(QString, typed);
         QFETCH(QString, von);
+        QFETCH(QString, bis);
         QFETCH(QString, month);
+        QFETCH(int, messages);
         open("Erstellen");
         combo("cmbMonat")->setCurrentText("Dezember");
         c("txtDatumVon")->setText(typed);
         leave(c("txtDatumVon"));
-        QCOMPARE(c("txtDatumBis")->text(), typed);
+        QCOMPARE(c("txtDatumBis")->text(), bis);
         QCOMPARE(c("txtDatumVon")->text(), von);
         QCOMPARE(combo("cmbMonat")->currentText(), month);
+        QCOMPARE(this->messages().size(), messages);
     }
 
     void typingAidAndToday() {
