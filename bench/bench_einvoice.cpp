@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <sys/resource.h>
 
 using namespace zrv;
 
@@ -81,6 +82,15 @@ int writeBoth(const QString& folder) {
     return 0;
 }
 
+// CPU time of all finished child processes so far, in ms: on a machine shared with
+// other work the wall clock alone says little.
+double childCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,27 +110,32 @@ int main(int argc, char* argv[]) {
                    QStringLiteral("Bench-Kennwort-1"), false);
     fillOffice(*OpenDataFile());
 
-    QVector<double> times;
+    QVector<double> times, cpu;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
+        const double cpuBefore = childCpuMs();
         t.start();
         const int code = QProcess::execute(QCoreApplication::applicationFilePath(),
                                            {QStringLiteral("--schreiben"), dir.path()});
         times << t.nsecsElapsed() / 1e6;
+        cpu << childCpuMs() - cpuBefore;
         if (code != 0) {
             out << "E-Rechnung konnte nicht geschrieben werden.\n";
             return 2;
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
     const double median = times.at(times.size() / 2);
     QFileInfo xml(dir.filePath(QStringLiteral("Rechnung.xml")));
     QFileInfo pdf(dir.filePath(QStringLiteral("Rechnung.pdf")));
     out << QStringLiteral("XRechnung (CII, %1 KB) und ZUGFeRD-PDF (%2 KB), 300 Positionen, ganzer "
-                          "Prozess: Median %3 ms, bester %4 ms (Grenze 300 ms)\n")
+                          "Prozess: Median %3 ms, bester %4 ms (Grenze 300 ms); CPU-Zeit Median "
+                          "%5 ms\n")
                .arg(xml.size() / 1024)
                .arg(pdf.size() / 1024)
                .arg(median, 0, 'f', 1)
-               .arg(times.first(), 0, 'f', 1);
+               .arg(times.first(), 0, 'f', 1)
+               .arg(cpu.at(cpu.size() / 2), 0, 'f', 1);
     return median < 300 ? 0 : 1;
 }
