@@ -25,11 +25,14 @@ namespace {
 // The legal invoice data come with their own schema step; a data file without
 // them gets them under the same names.
 void ensureColumns(Database& db) {
-    const QList<QPair<QString, QString>> columns = {
-        {"RechnungsKopf", "Leistungsdatum TEXT"}, {"RechnungsKopf", "BestellReferenz TEXT"},
-        {"RechnungsPositionen", "EinheitCode TEXT"}, {"Adressen", "IBAN TEXT"},
-        {"Adressen", "BIC TEXT"}, {"Adressen", "UStIdNr TEXT"}, {"Adressen", "Kontaktperson TEXT"},
-        {"Zahlungsbedingungen", "Nettotage INTEGER"}};
+    const QList<QPair<QString, QString>> columns = {{"RechnungsKopf", "Leistungsdatum TEXT"},
+                                                    {"RechnungsKopf", "BestellReferenz TEXT"},
+                                                    {"RechnungsPositionen", "EinheitCode TEXT"},
+                                                    {"Adressen", "IBAN TEXT"},
+                                                    {"Adressen", "BIC TEXT"},
+                                                    {"Adressen", "UStIdNr TEXT"},
+                                                    {"Adressen", "Kontaktperson TEXT"},
+                                                    {"Zahlungsbedingungen", "Nettotage INTEGER"}};
     for (const auto& [table, column] : columns)
         if (!db.tableColumns(table).contains(column.section(u' ', 0, 0), Qt::CaseInsensitive))
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column));

@@ -235,8 +235,9 @@ class Cii {
         } else {
             // The seller pays back: how is left to the seller.
             text("TypeCode", QStringLiteral("1"));
-            text("Information", d.sellerIsPaid() ? QStringLiteral("Zahlung nach Absprache")
-                                                 : QStringLiteral("Erstattung durch den Verkäufer"));
+            text("Information", d.sellerIsPaid()
+                                    ? QStringLiteral("Zahlung nach Absprache")
+                                    : QStringLiteral("Erstattung durch den Verkäufer"));
         }
         end();
 

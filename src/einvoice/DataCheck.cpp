@@ -121,8 +121,8 @@ QStringList missingData(const Document& d, Format format) {
     checkTax(d, f);
     f.need(!d.lines.isEmpty(), QStringLiteral("mindestens eine Position"));
     for (const Line& l : d.lines)
-        f.need(!l.name.isEmpty(), QStringLiteral("Beschreibung (Tätigkeit) der Position %1")
-                                      .arg(l.id));
+        f.need(!l.name.isEmpty(),
+               QStringLiteral("Beschreibung (Tätigkeit) der Position %1").arg(l.id));
     return f.list();
 }
 

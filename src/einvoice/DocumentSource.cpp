@@ -5,8 +5,8 @@
 #include "reports/ReportFormat.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace zrv::einvoice {
@@ -72,8 +72,8 @@ bool isEuro(const QString& currency) {
 }
 
 void readSeller(Database& db, int adressenId, Document& d) {
-    const Row m = readRow(db, QStringLiteral("SELECT * FROM Adressen WHERE AdressenID = ?"),
-                          {adressenId});
+    const Row m =
+        readRow(db, QStringLiteral("SELECT * FROM Adressen WHERE AdressenID = ?"), {adressenId});
     Party& s = d.seller;
     s.name = m.text("Name");
     s.address = {m.text("Strasse"), m.text("plz"), m.text("Ort"), QStringLiteral("DE")};
@@ -302,10 +302,9 @@ Document readDocument(Database& db, qint16 year, qint16 number, QStringList* ref
         return d;
     }
     // The same reading the printed document is made from.
-    const QueryResult rows =
-        readStoredQuery(db, QStringLiteral("qryrptRechnungAnzeigen"),
-                        {{QStringLiteral("prmRechnungsJahr"), year},
-                         {QStringLiteral("prmRechnungsnr"), number}});
+    const QueryResult rows = readStoredQuery(
+        db, QStringLiteral("qryrptRechnungAnzeigen"),
+        {{QStringLiteral("prmRechnungsJahr"), year}, {QStringLiteral("prmRechnungsnr"), number}});
     if (rows.isEmpty()) {
         refusals->append(QStringLiteral("Die Rechnung %1 hat keine Positionen.").arg(composite));
         return d;
@@ -331,8 +330,8 @@ Document readDocument(Database& db, qint16 year, qint16 number, QStringList* ref
     readTerms(db, head.value("ZahlungsbedingungID").toInt(), d);
 
     const bool withVat = head.flag("MwStJN");
-    const QString valueColumn = d.creditNote ? QStringLiteral("Positionswert")
-                                             : QStringLiteral("gesamt1");
+    const QString valueColumn =
+        d.creditNote ? QStringLiteral("Positionswert") : QStringLiteral("gesamt1");
     readLines(db, rows, valueColumn, withVat, year, number, d, refusals);
     d.vatInvoice = withVat;
     setBreakdown(computeInvoiceTotals(rows, valueColumn), withVat, d);

@@ -25,7 +25,7 @@ struct Address {
 // Seller (BG-4) or buyer (BG-7).
 struct Party {
     QString name;
-    QString identifier;        // BT-29, seller only
+    QString identifier; // BT-29, seller only
     Address address;
     QString vatId;             // USt-IdNr: BT-31 / BT-48
     QString taxNumber;         // Steuernummer, seller only: BT-32
@@ -42,11 +42,11 @@ enum class VatCategory { Standard, ZeroRated, Exempt, ReverseCharge };
 QString categoryCode(VatCategory c);
 
 struct Line {
-    QString id;          // BT-126
-    QString name;        // BT-153
-    QString description; // BT-154, only when the text is longer than the name
-    double quantity = 0; // BT-129
-    QString unitCode;    // UN/ECE Rec 20, BT-130
+    QString id;            // BT-126
+    QString name;          // BT-153
+    QString description;   // BT-154, only when the text is longer than the name
+    double quantity = 0;   // BT-129
+    QString unitCode;      // UN/ECE Rec 20, BT-130
     double grossPrice = 0; // BT-148: the price before the line's discount
     double netPrice = 0;   // BT-146: after it
     qint64 netCents = 0;   // BT-131, as the printed invoice shows it
@@ -72,18 +72,18 @@ struct Skonto {
 // One invoice, credit note or cancellation invoice, in the terms of EN 16931 and
 // free of any syntax. Amounts are whole cents as the printed document shows them.
 struct Document {
-    bool creditNote = false;   // type code 381 instead of 380
-    bool cancellation = false; // a cancellation invoice (also 381)
-    QString number;            // BT-1, "2026-17"
-    QDate issueDate;           // BT-2
-    QDate dueDate;             // BT-9
-    QDate deliveryDate;        // BT-72
+    bool creditNote = false;      // type code 381 instead of 380
+    bool cancellation = false;    // a cancellation invoice (also 381)
+    QString number;               // BT-1, "2026-17"
+    QDate issueDate;              // BT-2
+    QDate dueDate;                // BT-9
+    QDate deliveryDate;           // BT-72
     QDate periodStart, periodEnd; // BG-14
-    QString buyerReference;    // BT-10
-    QString orderReference;    // BT-13
-    QString precedingNumber;   // BT-25
-    QDate precedingDate;       // BT-26
-    QStringList notes;         // BT-22
+    QString buyerReference;       // BT-10
+    QString orderReference;       // BT-13
+    QString precedingNumber;      // BT-25
+    QDate precedingDate;          // BT-26
+    QStringList notes;            // BT-22
     Party seller;
     Party buyer;
     QVector<Line> lines;
@@ -93,16 +93,17 @@ struct Document {
     qint64 grossCents = 0;     // BT-112 (= BT-115, nothing prepaid)
     QString paymentTerms;      // the text part of BT-20
     QVector<Skonto> skonto;
-    QString iban;              // BT-84
-    QString bic;               // BT-86
-    QString accountName;       // BT-85
+    QString iban;        // BT-84
+    QString bic;         // BT-86
+    QString accountName; // BT-85
     QString currency = QStringLiteral("EUR");
     bool vatInvoice = true;     // the invoice charges VAT at all
     bool reverseCharge = false; // § 13b UStG: the buyer owes the VAT
     bool smallBusiness = false; // § 19 UStG: the seller charges none
 
-    QString typeCode() const { return creditNote || cancellation ? QStringLiteral("381")
-                                                                 : QStringLiteral("380"); }
+    QString typeCode() const {
+        return creditNote || cancellation ? QStringLiteral("381") : QStringLiteral("380");
+    }
     // The seller is paid: an invoice. A credit note or cancellation pays back.
     bool sellerIsPaid() const { return !creditNote && !cancellation; }
     // BT-20 as written: the text, then one "#SKONTO#TAGE=..#PROZENT=..#" line per rate.

@@ -74,8 +74,9 @@ Document cancellationFor(const Document& original, const QString& number, const 
     d.paymentTerms = QStringLiteral("Der Betrag wird Ihnen erstattet.");
     d.precedingNumber = original.number;
     d.precedingDate = original.issueDate;
-    d.notes = {QStringLiteral("Stornorechnung zu Rechnung %1 vom %2")
-                   .arg(original.number, original.issueDate.toString(QStringLiteral("dd.MM.yyyy")))};
+    d.notes = {
+        QStringLiteral("Stornorechnung zu Rechnung %1 vom %2")
+            .arg(original.number, original.issueDate.toString(QStringLiteral("dd.MM.yyyy")))};
     return d;
 }
 

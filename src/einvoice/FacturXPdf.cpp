@@ -35,8 +35,9 @@ QString xmpDate(const QDateTime& t) {
     const int offset = t.offsetFromUtc() / 60;
     const int a = std::abs(offset);
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2").arg(a / 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10,
-                                                                             QLatin1Char('0'));
+           QStringLiteral("%1:%2")
+               .arg(a / 60, 2, 10, QLatin1Char('0'))
+               .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString esc(const QString& s) {
@@ -74,14 +75,16 @@ QByteArray xmpPacket(const PdfMetadata& meta, const QDateTime& moment) {
         x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
                  .arg(esc(meta.author));
     x += QStringLiteral("</rdf:Description>\n");
-    x += QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-                        "<pdf:Producer>%1</pdf:Producer>\n</rdf:Description>\n")
+    x += QStringLiteral(
+             "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+             "<pdf:Producer>%1</pdf:Producer>\n</rdf:Description>\n")
              .arg(QLatin1String(kProducer));
-    x += QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-                        "<xmp:CreatorTool>%1</xmp:CreatorTool>\n"
-                        "<xmp:CreateDate>%2</xmp:CreateDate>\n"
-                        "<xmp:ModifyDate>%2</xmp:ModifyDate>\n"
-                        "<xmp:MetadataDate>%2</xmp:MetadataDate>\n</rdf:Description>\n")
+    x += QStringLiteral(
+             "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+             "<xmp:CreatorTool>%1</xmp:CreatorTool>\n"
+             "<xmp:CreateDate>%2</xmp:CreateDate>\n"
+             "<xmp:ModifyDate>%2</xmp:ModifyDate>\n"
+             "<xmp:MetadataDate>%2</xmp:MetadataDate>\n</rdf:Description>\n")
              .arg(QLatin1String(kProducer), date);
     // PDF/A allows properties outside its own schemas only when they are described.
     x += QStringLiteral(

@@ -6,8 +6,8 @@
 namespace zrv::einvoice {
 
 struct PdfMetadata {
-    QString title;   // "Rechnung 2026-17"
-    QString author;  // the issuing company
+    QString title;    // "Rechnung 2026-17"
+    QString author;   // the issuing company
     QDateTime moment; // creation and modification time of the hybrid file
 };
 
@@ -17,8 +17,7 @@ struct PdfMetadata {
 // relationship Alternative and referenced from the catalog's /AF. The page content,
 // its embedded fonts and the sRGB output intent stay as they are. Throws
 // std::exception with the PDF library's (English) text when the input cannot be read.
-QByteArray makeFacturX(const QByteArray& pdfA1b, const QByteArray& ciiXml,
-                       const PdfMetadata& meta);
+QByteArray makeFacturX(const QByteArray& pdfA1b, const QByteArray& ciiXml, const PdfMetadata& meta);
 
 inline constexpr const char* kFacturXFileName = "factur-x.xml";
 

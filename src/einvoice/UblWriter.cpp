@@ -113,9 +113,7 @@ class Ubl {
         w.writeCharacters(decimalText(value, 6));
         end();
     }
-    void date(const char* name, const QDate& d) {
-        text(name, d.toString(Qt::ISODate));
-    }
+    void date(const char* name, const QDate& d) { text(name, d.toString(Qt::ISODate)); }
     void taxScheme(const QString& id) {
         cac("TaxScheme");
         text("ID", id);
@@ -212,8 +210,7 @@ class Ubl {
             cac("TaxSubtotal");
             amount("TaxableAmount", v.basisCents);
             amount("TaxAmount", v.vatCents);
-            category("TaxCategory", v.category, v.ratePercent, v.exemptionReason,
-                     v.exemptionCode);
+            category("TaxCategory", v.category, v.ratePercent, v.exemptionReason, v.exemptionCode);
             end();
         }
         end();

@@ -16,7 +16,8 @@ QByteArray writeCii(const Document& doc, CiiProfile profile);
 QByteArray writeUbl(const Document& doc);
 
 // The identifiers the files declare.
-inline const char* kXRechnungId = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+inline const char* kXRechnungId =
+    "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
 inline const char* kEn16931Id = "urn:cen.eu:en16931:2017";
 inline const char* kPeppolProcessId = "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
 

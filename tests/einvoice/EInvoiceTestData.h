@@ -16,15 +16,22 @@ namespace zrv::test {
 // tested either way.
 inline void ensureLegalColumns(const DatabasePtr& db) {
     const QList<QPair<QString, QString>> columns = {
-        {"RechnungsKopf", "Leistungsdatum TEXT"},     {"RechnungsKopf", "LeistungBis TEXT"},
-        {"RechnungsKopf", "BestellReferenz TEXT"},    {"RechnungsKopf", "Rechnungsdatum TEXT"},
+        {"RechnungsKopf", "Leistungsdatum TEXT"},
+        {"RechnungsKopf", "LeistungBis TEXT"},
+        {"RechnungsKopf", "BestellReferenz TEXT"},
+        {"RechnungsKopf", "Rechnungsdatum TEXT"},
         {"RechnungsKopf", "SteuerschuldnerJN INTEGER NOT NULL DEFAULT 0"},
-        {"RechnungsPositionen", "Einheit TEXT"},      {"RechnungsPositionen", "EinheitCode TEXT"},
-        {"Adressen", "IBAN TEXT"},                    {"Adressen", "BIC TEXT"},
-        {"Adressen", "UStIdNr TEXT"},                 {"Adressen", "Kontaktperson TEXT"},
+        {"RechnungsPositionen", "Einheit TEXT"},
+        {"RechnungsPositionen", "EinheitCode TEXT"},
+        {"Adressen", "IBAN TEXT"},
+        {"Adressen", "BIC TEXT"},
+        {"Adressen", "UStIdNr TEXT"},
+        {"Adressen", "Kontaktperson TEXT"},
         {"Adressen", "KleinunternehmerJN INTEGER NOT NULL DEFAULT 0"},
-        {"Kunden", "UStIdNr TEXT"},                   {"Kunden", "LeitwegID TEXT"},
-        {"Zahlungsbedingungen", "Skonto2Tage INTEGER"}, {"Zahlungsbedingungen", "Nettotage INTEGER"},
+        {"Kunden", "UStIdNr TEXT"},
+        {"Kunden", "LeitwegID TEXT"},
+        {"Zahlungsbedingungen", "Skonto2Tage INTEGER"},
+        {"Zahlungsbedingungen", "Nettotage INTEGER"},
     };
     for (const auto& [table, column] : columns) {
         const QString name = column.section(u' ', 0, 0);
@@ -92,7 +99,8 @@ inline void addEInvoice(const DatabasePtr& db, const EInvoiceRow& r) {
                  "VALUES (?, 2026, ?, ?, ?, ?, 0, 'Sehr geehrte Damen und Herren,', "
                  "'Vielen Dank für Ihren Auftrag.', ?, ?, ?, 20, ?, 'Administrator', ?, ?, ?, ?)"),
              {r.nr, r.date.month(), r.mandant, r.kunde, r.term, r.travel, r.mwst, r.credit,
-              toDbDate(r.date), r.serviceFrom.isValid() ? QVariant(toDbDate(r.serviceFrom)) : QVariant(),
+              toDbDate(r.date),
+              r.serviceFrom.isValid() ? QVariant(toDbDate(r.serviceFrom)) : QVariant(),
               r.serviceTo.isValid() ? QVariant(toDbDate(r.serviceTo)) : QVariant(),
               r.order.isEmpty() ? QVariant() : QVariant(r.order), r.reverseCharge});
 }
@@ -148,8 +156,8 @@ inline void keepCopy(const QString& file, const QString& name) {
 // The validator of the shared folder beside the project (CI clones both side by side).
 inline QString validatorPath() {
     const QString here = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
-    return QDir(here + QStringLiteral("/../../../shared/tools/einvoice")).absoluteFilePath(
-        QStringLiteral("validate"));
+    return QDir(here + QStringLiteral("/../../../shared/tools/einvoice"))
+        .absoluteFilePath(QStringLiteral("validate"));
 }
 
 } // namespace zrv::test

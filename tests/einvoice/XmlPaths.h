@@ -21,8 +21,8 @@ class XmlPaths {
                 text.clear();
                 const QString here = path.join(u'/');
                 for (const QXmlStreamAttribute& a : r.attributes())
-                    m_values.append({here + QStringLiteral("/@") + a.name().toString(),
-                                     a.value().toString()});
+                    m_values.append(
+                        {here + QStringLiteral("/@") + a.name().toString(), a.value().toString()});
                 m_values.append({here, QString()});
             } else if (r.isCharacters()) {
                 text += r.text();

@@ -3,10 +3,10 @@
 // refuses to write a file the rules would reject.
 #include "EInvoiceTestData.h"
 #include "XmlPaths.h"
+#include "data/ErrorLog.h"
 #include "einvoice/DataCheck.h"
 #include "einvoice/DocumentSource.h"
 #include "einvoice/EInvoiceExport.h"
-#include "data/ErrorLog.h"
 #include "reports/BerichtVorschauDrucken.h"
 
 #include <QtTest>
@@ -19,12 +19,10 @@ namespace {
 const QString kCiiSum = QStringLiteral(
     "CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement/"
     "SpecifiedTradeSettlementHeaderMonetarySummation/");
-const QString kCiiSettlement =
-    QStringLiteral("CrossIndustryInvoice/SupplyChainTradeTransaction/"
-                   "ApplicableHeaderTradeSettlement/");
-const QString kCiiLine =
-    QStringLiteral("CrossIndustryInvoice/SupplyChainTradeTransaction/"
-                   "IncludedSupplyChainTradeLineItem/");
+const QString kCiiSettlement = QStringLiteral("CrossIndustryInvoice/SupplyChainTradeTransaction/"
+                                              "ApplicableHeaderTradeSettlement/");
+const QString kCiiLine = QStringLiteral("CrossIndustryInvoice/SupplyChainTradeTransaction/"
+                                        "IncludedSupplyChainTradeLineItem/");
 } // namespace
 
 class TestEInvoice : public QObject {
@@ -52,7 +50,8 @@ class TestEInvoice : public QObject {
         if (runReport(req, ReportDestination::PdfFile, file).outcome != ReportRunResult::Done)
             return {};
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), file, QStringLiteral("-")});
         p.waitForFinished(30000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         const QRegularExpression re(QStringLiteral("Betrag\\s+([-0-9.,]+ €)"));
@@ -95,14 +94,16 @@ class TestEInvoice : public QObject {
                      (QStringList{"183.75", "35.07", "250.00"}));
             QCOMPARE(x.all(kCiiSettlement + "ApplicableTradeTax/CalculatedAmount"),
                      (QStringList{"34.91", "2.45", "0.00"}));
-            QCOMPARE(x.all(kCiiLine + "SpecifiedLineTradeSettlement/"
-                                      "SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount"),
+            QCOMPARE(x.all(kCiiLine +
+                           "SpecifiedLineTradeSettlement/"
+                           "SpecifiedTradeSettlementLineMonetarySummation/LineTotalAmount"),
                      (QStringList{"121.25", "35.07", "250.00", "38.50", "24.00"}));
         }
         QCOMPARE(printedGross(1, false), QStringLiteral("506,18 €"));
 
         const XmlPaths u(xmlFor(d, Format::XRechnungUbl));
-        QCOMPARE(u.value("Invoice/LegalMonetaryTotal/TaxInclusiveAmount"), QStringLiteral("506.18"));
+        QCOMPARE(u.value("Invoice/LegalMonetaryTotal/TaxInclusiveAmount"),
+                 QStringLiteral("506.18"));
         QCOMPARE(u.value("Invoice/LegalMonetaryTotal/TaxInclusiveAmount/@currencyID"),
                  QStringLiteral("EUR"));
         QCOMPARE(u.value("Invoice/TaxTotal/TaxAmount"), QStringLiteral("37.36"));
@@ -180,8 +181,9 @@ class TestEInvoice : public QObject {
                          "IBANID"),
                  QStringLiteral("DE89370400440532013000"));
         // 3 March + 30 net days
-        QCOMPARE(x.value(kCiiSettlement + "SpecifiedTradePaymentTerms/DueDateDateTime/DateTimeString"),
-                 QStringLiteral("20260402"));
+        QCOMPARE(
+            x.value(kCiiSettlement + "SpecifiedTradePaymentTerms/DueDateDateTime/DateTimeString"),
+            QStringLiteral("20260402"));
         QCOMPARE(x.value(kCiiSettlement + "SpecifiedTradePaymentTerms/Description"),
                  QStringLiteral("30 Tage netto, 10 Tage 3 % und 20 Tage 2 % Skonto – „Müller's "
                                 "Regel“\n#SKONTO#TAGE=10#PROZENT=3.00#\n"
@@ -190,9 +192,11 @@ class TestEInvoice : public QObject {
         const XmlPaths u(xmlFor(d, Format::XRechnungUbl));
         QCOMPARE(u.value("Invoice/DueDate"), QStringLiteral("2026-04-02"));
         QCOMPARE(u.value("Invoice/InvoiceTypeCode"), QStringLiteral("380"));
-        QCOMPARE(u.value("Invoice/OrderReference/ID"), QStringLiteral("Bestellung „Ofen'26“ Nr. 4711"));
-        QCOMPARE(u.value("Invoice/PaymentMeans/PayeeFinancialAccount/FinancialInstitutionBranch/ID"),
-                 QStringLiteral("COBADEFFXXX"));
+        QCOMPARE(u.value("Invoice/OrderReference/ID"),
+                 QStringLiteral("Bestellung „Ofen'26“ Nr. 4711"));
+        QCOMPARE(
+            u.value("Invoice/PaymentMeans/PayeeFinancialAccount/FinancialInstitutionBranch/ID"),
+            QStringLiteral("COBADEFFXXX"));
     }
 
     void linesCarryUnitsPricesAndDiscounts() {
@@ -231,7 +235,8 @@ class TestEInvoice : public QObject {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("code");
         QTest::newRow("§ 19") << 2 << 1 << false << "E"
-                              << "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet." << "";
+                              << "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet."
+                              << "";
         QTest::newRow("§ 13b") << 1 << 3 << true << "AE"
                                << "Steuerschuldnerschaft des Leistungsempfängers"
                                << "VATEX-EU-AE";
@@ -342,21 +347,21 @@ class TestEInvoice : public QObject {
                                  << int(Format::XRechnungUbl) << "Ansprechpartner des Mandanten";
         QTest::newRow("phone") << "UPDATE Adressen SET Telefon = NULL" << int(Format::XRechnungCii)
                                << "Telefonnummer des Mandanten";
-        QTest::newRow("seller e-mail") << "UPDATE Adressen SET EMail = NULL"
-                                       << int(Format::XRechnungUbl)
-                                       << "E-Mail-Adresse des Mandanten";
+        QTest::newRow("seller e-mail")
+            << "UPDATE Adressen SET EMail = NULL" << int(Format::XRechnungUbl)
+            << "E-Mail-Adresse des Mandanten";
         QTest::newRow("tax ids") << "UPDATE Adressen SET UStNr = '', UStIdNr = NULL"
                                  << int(Format::Zugferd)
                                  << "USt-IdNr. oder Steuernummer des Mandanten";
-        QTest::newRow("buyer e-mail") << "UPDATE Kunden SET EMail = NULL"
-                                      << int(Format::XRechnungCii)
-                                      << "E-Mail-Adresse oder Leitweg-ID des Kunden";
+        QTest::newRow("buyer e-mail")
+            << "UPDATE Kunden SET EMail = NULL" << int(Format::XRechnungCii)
+            << "E-Mail-Adresse oder Leitweg-ID des Kunden";
         QTest::newRow("buyer reference")
             << "UPDATE RechnungsKopf SET BestellReferenz = NULL" << int(Format::XRechnungUbl)
             << "Leitweg-ID des Kunden oder Bestellzeichen des Kunden an der Rechnung "
                "(Käuferreferenz)";
-        QTest::newRow("buyer town") << "UPDATE Kunden SET Ort = ''" << int(Format::Zugferd)
-                                    << "Ort des Kunden";
+        QTest::newRow("buyer town")
+            << "UPDATE Kunden SET Ort = ''" << int(Format::Zugferd) << "Ort des Kunden";
         QTest::newRow("country") << "INSERT INTO Laender (LaenderID, Laendercode, Land) VALUES "
                                     "(99, 'XYZ', 'Atlantis'); UPDATE Kunden SET LaenderID = 99"
                                  << int(Format::Zugferd)
@@ -372,14 +377,14 @@ class TestEInvoice : public QObject {
             << "UPDATE RechnungsKopf SET SteuerschuldnerJN = 1, MwStJN = 0; "
                "UPDATE Kunden SET UStIdNr = NULL"
             << int(Format::XRechnungUbl) << "USt-IdNr. des Kunden (für § 13b UStG erforderlich)";
-        QTest::newRow("§ 19 with VAT") << "UPDATE RechnungsKopf SET AdressenID = 2"
-                                       << int(Format::Zugferd)
-                                       << "Der Mandant ist Kleinunternehmer nach § 19 UStG, die "
-                                          "Rechnung weist aber Umsatzsteuer aus.";
-        QTest::newRow("line text") << "UPDATE RechnungsPositionen SET Taetigkeit = ' ' "
-                                      "WHERE Position = 2"
-                                   << int(Format::Zugferd)
-                                   << "Beschreibung (Tätigkeit) der Position 2";
+        QTest::newRow("§ 19 with VAT")
+            << "UPDATE RechnungsKopf SET AdressenID = 2" << int(Format::Zugferd)
+            << "Der Mandant ist Kleinunternehmer nach § 19 UStG, die "
+               "Rechnung weist aber Umsatzsteuer aus.";
+        QTest::newRow("line text")
+            << "UPDATE RechnungsPositionen SET Taetigkeit = ' ' "
+               "WHERE Position = 2"
+            << int(Format::Zugferd) << "Beschreibung (Tätigkeit) der Position 2";
     }
     void missingDataIsListed() {
         QFETCH(QString, sql);
@@ -443,11 +448,11 @@ class TestEInvoice : public QObject {
     void demoOfficeIsComplete() {
         Fixture demo(true);
         auto db = demo.db();
-        if (!db->tableColumns(QStringLiteral("Adressen")).contains(QStringLiteral("IBAN"),
-                                                                   Qt::CaseInsensitive))
+        if (!db->tableColumns(QStringLiteral("Adressen"))
+                 .contains(QStringLiteral("IBAN"), Qt::CaseInsensitive))
             QSKIP("This data file does not carry the legal invoice data yet.");
-        const QueryResult invoices = db->query(QStringLiteral(
-            "SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf ORDER BY 1, 2"));
+        const QueryResult invoices = db->query(
+            QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf ORDER BY 1, 2"));
         QVERIFY(invoices.size() > 0);
         for (int i = 0; i < invoices.size(); ++i) {
             const int year = invoices.rows[i][0].toInt();
@@ -456,11 +461,12 @@ class TestEInvoice : public QObject {
             const Document d = readDocument(*db, qint16(year), qint16(nr), &refusals);
             QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(u'|')));
             for (Format format : {Format::XRechnungCii, Format::XRechnungUbl, Format::Zugferd})
-                QVERIFY2(missingData(d, format).isEmpty(),
-                         qPrintable(QStringLiteral("%1-%2 %3: %4")
-                                        .arg(year)
-                                        .arg(nr)
-                                        .arg(formatName(format), missingData(d, format).join(u'|'))));
+                QVERIFY2(
+                    missingData(d, format).isEmpty(),
+                    qPrintable(QStringLiteral("%1-%2 %3: %4")
+                                   .arg(year)
+                                   .arg(nr)
+                                   .arg(formatName(format), missingData(d, format).join(u'|'))));
         }
     }
 

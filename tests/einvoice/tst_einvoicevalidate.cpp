@@ -68,8 +68,8 @@ class TestEInvoiceValidate : public QObject {
             r.mwst = false;
             r.term = 2;
             addEInvoice(db, r);
-            addEPosition(db, 10, 1, 6, 38, 0, QStringLiteral("Wände streichen, Farbe „Weiß“"),
-                         19.0, QStringLiteral("HUR"));
+            addEPosition(db, 10, 1, 6, 38, 0, QStringLiteral("Wände streichen, Farbe „Weiß“"), 19.0,
+                         QStringLiteral("HUR"));
             addEPosition(db, 10, 2, 1, 64.9, 0, QStringLiteral("Farbe, 10 l – D'Souza's Auswahl"),
                          19.0, QStringLiteral("LTR"));
             return 10;
@@ -137,8 +137,8 @@ class TestEInvoiceValidate : public QObject {
         const QList<Format> formats = {Format::XRechnungCii, Format::XRechnungUbl, Format::Zugferd};
         QStringList files;
         for (Format format : formats) {
-            const QString file = out->filePath(
-                formatName(format) + (format == Format::Zugferd ? ".pdf" : ".xml"));
+            const QString file =
+                out->filePath(formatName(format) + (format == Format::Zugferd ? ".pdf" : ".xml"));
             files << file;
             if (kind != Case::Cancellation) {
                 const ExportResult r = writeEInvoice(2026, qint16(nr), format, file);
@@ -148,9 +148,9 @@ class TestEInvoiceValidate : public QObject {
             // The cancellation invoice is made from the invoice it cancels; until it is
             // printed on its own, the hybrid carries the cancelled invoice's page.
             QStringList refusals;
-            const Document storno = cancellationFor(readDocument(*f->db(), 2026, qint16(nr),
-                                                                 &refusals),
-                                                    QStringLiteral("2026-11"), QDate(2026, 3, 20));
+            const Document storno =
+                cancellationFor(readDocument(*f->db(), 2026, qint16(nr), &refusals),
+                                QStringLiteral("2026-11"), QDate(2026, 3, 20));
             QCOMPARE(refusals, QStringList());
             QVERIFY(writeFile(file, format == Format::Zugferd ? zugferdPdf(printed(nr), storno)
                                                               : xmlFor(storno, format)));
@@ -170,8 +170,8 @@ class TestEInvoiceValidate : public QObject {
             QProcess& p = *runs[size_t(i)];
             QCOMPARE(p.state(), QProcess::NotRunning);
             const QString output = QString::fromUtf8(p.readAll());
-            QVERIFY2(p.exitCode() != 2, qPrintable(QStringLiteral("validator could not run:\n") +
-                                                   output));
+            QVERIFY2(p.exitCode() != 2,
+                     qPrintable(QStringLiteral("validator could not run:\n") + output));
             QVERIFY2(p.exitCode() == 0 && output.contains(QStringLiteral("\nVALID")),
                      qPrintable(files[i] + u'\n' + output));
             for (const QString& line : output.split(u'\n'))

@@ -46,10 +46,10 @@ QStringList fontsNotEmbedded(QPDF& pdf, int* fontCount) {
                 subtype == "/Type0"
                     ? font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor")
                     : font.getKey("/FontDescriptor");
-            const bool embedded = descriptor.isDictionary() &&
-                                  (descriptor.getKey("/FontFile").isStream() ||
-                                   descriptor.getKey("/FontFile2").isStream() ||
-                                   descriptor.getKey("/FontFile3").isStream());
+            const bool embedded =
+                descriptor.isDictionary() && (descriptor.getKey("/FontFile").isStream() ||
+                                              descriptor.getKey("/FontFile2").isStream() ||
+                                              descriptor.getKey("/FontFile3").isStream());
             if (!embedded)
                 missing << QString::fromStdString(font.getKey("/BaseFont").unparse());
         }
@@ -87,8 +87,10 @@ class TestFacturX : public QObject {
         QTest::addColumn<int>("nr");
         QTest::addColumn<QString>("typeCode");
         QTest::addColumn<QString>("title");
-        QTest::newRow("invoice") << 1 << "380" << "Rechnung 2026-1";
-        QTest::newRow("credit note") << 2 << "381" << "Gutschrift 2026-2";
+        QTest::newRow("invoice") << 1 << "380"
+                                 << "Rechnung 2026-1";
+        QTest::newRow("credit note") << 2 << "381"
+                                     << "Gutschrift 2026-2";
     }
     void pdfA3bHybrid() {
         QFETCH(int, nr);
@@ -147,8 +149,7 @@ class TestFacturX : public QObject {
         // D:20260303101500+01'00' and 2026-03-03T10:15:00+01:00 name the same moment
         const QString created = utf8(info.getKey("/CreationDate"));
         QString xmpCreated = x.value(rdf + "CreateDate");
-        QCOMPARE(created.mid(2, 14),
-                 xmpCreated.left(19).remove(u'-').remove(u':').remove(u'T'));
+        QCOMPARE(created.mid(2, 14), xmpCreated.left(19).remove(u'-').remove(u':').remove(u'T'));
         QCOMPARE(x.value(rdf + "ModifyDate"), xmpCreated);
 
         // the embedded invoice: /AF on the catalog, relationship Alternative
@@ -209,8 +210,8 @@ class TestFacturX : public QObject {
         QProcess check;
         check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
         QVERIFY(check.waitForFinished(30000));
-        const QString report = QString::fromUtf8(check.readAllStandardOutput() +
-                                                 check.readAllStandardError());
+        const QString report =
+            QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
         QCOMPARE(check.exitCode(), 0);
         QVERIFY2(report.contains(QStringLiteral("No syntax or stream encoding errors found")),
                  qPrintable(report));
@@ -225,7 +226,8 @@ class TestFacturX : public QObject {
         const QString file = out->filePath(QStringLiteral("zugferd.pdf"));
         QCOMPARE(writeEInvoice(2026, 1, Format::Zugferd, file).outcome, ExportResult::Done);
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), file, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY(text.contains(QStringLiteral("Rechnungs-Nr: 2026 - 1")));
