@@ -322,6 +322,10 @@ Document readDocument(Database& db, qint16 year, qint16 number, QStringList* ref
         d.deliveryDate = from;
     }
     d.orderReference = head.text("BestellReferenz");
+    // The same words as on paper (work on a property for a private customer).
+    if (head.flag("AufbewahrungJN"))
+        d.notes << QStringLiteral("Sie sind gesetzlich verpflichtet, diese Rechnung zwei Jahre "
+                                  "lang aufzubewahren (§ 14b Abs. 1 Satz 5 UStG).");
 
     readSeller(db, head.value("AdressenID").toInt(), d);
     readBuyer(db, head.value("KundenNr").toInt(), d);

@@ -21,6 +21,7 @@ inline void ensureLegalColumns(const DatabasePtr& db) {
         {"RechnungsKopf", "BestellReferenz TEXT"},
         {"RechnungsKopf", "Rechnungsdatum TEXT"},
         {"RechnungsKopf", "SteuerschuldnerJN INTEGER NOT NULL DEFAULT 0"},
+        {"RechnungsKopf", "AufbewahrungJN INTEGER NOT NULL DEFAULT 0"},
         {"RechnungsPositionen", "Einheit TEXT"},
         {"RechnungsPositionen", "EinheitCode TEXT"},
         {"Adressen", "IBAN TEXT"},

@@ -331,6 +331,13 @@ class TestEInvoice : public QObject {
         QCOMPARE(u.value("Invoice/InvoicePeriod/StartDate"), QStringLiteral("2026-02-24"));
         QCOMPARE(u.value("Invoice/InvoicePeriod/EndDate"), QStringLiteral("2026-02-28"));
         QVERIFY(!u.has("Invoice/Delivery"));
+        QVERIFY(!u.has("Invoice/Note"));
+
+        f->exec(QStringLiteral("UPDATE RechnungsKopf SET AufbewahrungJN = 1"));
+        const XmlPaths kept(xmlFor(read(8), Format::XRechnungCii));
+        QCOMPARE(kept.all("CrossIndustryInvoice/ExchangedDocument/IncludedNote/Content"),
+                 QStringList{"Sie sind gesetzlich verpflichtet, diese Rechnung zwei Jahre lang "
+                             "aufzubewahren (§ 14b Abs. 1 Satz 5 UStG)."});
     }
 
     // Each gap the rules do not allow is named, and no file is written.
@@ -468,6 +475,25 @@ class TestEInvoice : public QObject {
                                    .arg(nr)
                                    .arg(formatName(format), missingData(d, format).join(u'|'))));
         }
+    }
+
+    // A file that cannot be written is reported, logged, and leaves nothing behind.
+    void unwritableTargetIsReported_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("UBL") << int(Format::XRechnungUbl);
+        QTest::newRow("ZUGFeRD") << int(Format::Zugferd);
+    }
+    void unwritableTargetIsReported() {
+        QFETCH(int, format);
+        addMixedInvoice(f->db());
+        const QString file = out->filePath(QStringLiteral("fehlt/Rechnung.xml"));
+        const ExportResult r = writeEInvoice(2026, 1, Format(format), file);
+        QCOMPARE(r.outcome, ExportResult::OutputError);
+        QCOMPARE(r.message, QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
+        QCOMPARE(f->count(QStringLiteral("Logbuch"), QStringLiteral("Funktionsname = ?"),
+                          {QStringLiteral("writeEInvoice")}),
+                 1);
+        QVERIFY(QDir(out->path()).entryList(QDir::Files).isEmpty());
     }
 
     void ibanCheckDigits_data() {
