@@ -181,5 +181,14 @@ class TestEInvoiceValidate : public QObject {
     }
 };
 
-QTEST_MAIN(TestEInvoiceValidate)
+int main(int argc, char* argv[]) {
+    // Every case starts three Java processes; on a busy machine the cases together
+    // take longer than Qt Test's default of five minutes for one test function.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
+    QApplication app(argc, argv);
+    TestEInvoiceValidate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_einvoicevalidate.moc"
