@@ -5,6 +5,7 @@
 #include "data/Lookups.h"
 #include "data/NumberRanges.h"
 #include "reports/BerichtVorschauDrucken.h"
+#include "ui/DataEvents.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormChecks.h"
@@ -54,6 +55,17 @@ frmBuchungsjournal::frmBuchungsjournal(QWidget* parent) : QWidget(parent) {
                      QStringLiteral("Eingangsrechnung"));
     installStatusHints(this);
     fillLists();
+    // Entries booked from an incoming e-invoice join the set this window holds.
+    connect(&DataEvents::instance(), &DataEvents::journalChanged, this, [this] {
+        if (m_mode != kBearbeiten || !m_record.rs.isOpen())
+            return;
+        try {
+            m_record.rs.requery();
+        } catch (const DbError& e) {
+            LogError(e, QStringLiteral("Fehler beim Lesen des Buchungsjournals"),
+                     QStringLiteral("journalChanged") + kForm);
+        }
+    });
 }
 
 frmBuchungsjournal::~frmBuchungsjournal() = default;
