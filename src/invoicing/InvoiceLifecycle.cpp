@@ -13,12 +13,13 @@ struct Kopf {
     int status = -1;
     bool gebucht = false;
     bool gutschrift = false;
+    bool stornorechnung = false; // cancels another invoice
 };
 
 Kopf lesen(Database& db, int nr, int jahr) {
     const QueryResult r = db.query(
-        QStringLiteral("SELECT Verarbeitungsstatus, GebuchtJN, GutschriftJN FROM RechnungsKopf "
-                       "WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
+        QStringLiteral("SELECT Verarbeitungsstatus, GebuchtJN, GutschriftJN, StornoZuNr "
+                       "FROM RechnungsKopf WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
         {nr, jahr});
     Kopf k;
     if (r.isEmpty())
@@ -26,12 +27,15 @@ Kopf lesen(Database& db, int nr, int jahr) {
     k.status = r.rows[0][0].toInt();
     k.gebucht = r.rows[0][1].toInt() != 0;
     k.gutschrift = r.rows[0][2].toInt() != 0;
+    k.stornorechnung = !r.rows[0][3].isNull();
     return k;
 }
 
 QString beleg(const Kopf& k, int nr, int jahr) {
-    return (k.gutschrift ? QStringLiteral("Die Gutschrift ") : QStringLiteral("Die Rechnung ")) +
-           RechnungsReferenz::text(jahr, nr);
+    const QString art = k.stornorechnung ? QStringLiteral("Die Stornorechnung ")
+                        : k.gutschrift   ? QStringLiteral("Die Gutschrift ")
+                                         : QStringLiteral("Die Rechnung ");
+    return art + RechnungsReferenz::text(jahr, nr);
 }
 
 bool gebucht(const Kopf& k) {
@@ -50,6 +54,8 @@ QString verweigerung(Ziel ziel, const Kopf& k, int nr, int jahr) {
                                       "ausgestellt.");
         return {};
     case Ziel::Buchen:
+        if (k.stornorechnung)
+            return b + QStringLiteral(" wird nicht gebucht.");
         if (gebucht(k))
             return b + QStringLiteral(" ist bereits gebucht.");
         if (k.status == Verarbeitungsstatus::Storniert)
@@ -58,6 +64,8 @@ QString verweigerung(Ziel ziel, const Kopf& k, int nr, int jahr) {
             return b + QStringLiteral(" ist noch nicht gedruckt und kann nicht gebucht werden.");
         return {};
     case Ziel::Stornieren:
+        if (k.stornorechnung)
+            return b + QStringLiteral(" kann nicht storniert werden.");
         if (k.status == Verarbeitungsstatus::Storniert)
             return b + QStringLiteral(" ist bereits storniert.");
         if (gebucht(k))
@@ -124,17 +132,21 @@ void protokollieren(Ziel ziel, const Result& r, int nr, int jahr) {
              r.message, funktionsname(ziel), QDateTime::currentDateTime(), Session::CurrentUser);
 }
 
-Result wechseln(Ziel ziel, int nr, int jahr, const std::function<void(Database&)>& schreiben,
+Result wechseln(Database* given, Ziel ziel, int nr, int jahr,
+                const std::function<void(Database&)>& schreiben,
                 const std::function<void(Database&)>& inSameStep = {}) {
     Result r;
     try {
-        auto db = OpenDataFile();
-        Transaction t(*db, true);
-        r = entscheiden(ziel, lesen(*db, nr, jahr), nr, jahr);
+        DatabasePtr own;
+        if (!given)
+            own = OpenDataFile();
+        Database& db = given ? *given : *own;
+        Transaction t(db, true);
+        r = entscheiden(ziel, lesen(db, nr, jahr), nr, jahr);
         if (r.code == Result::Done) {
             if (inSameStep)
-                inSameStep(*db);
-            schreiben(*db);
+                inSameStep(db);
+            schreiben(db);
             t.commit();
         }
     } catch (const DbError& e) {
@@ -153,12 +165,25 @@ const QString kWhere = QStringLiteral(" WHERE RechnungsNr = ? AND RechnungsJahr 
 
 Result ausstellen(int nr, int jahr, const std::function<void(Database&)>& inSameStep) {
     return wechseln(
-        Ziel::Ausstellen, nr, jahr,
+        nullptr, Ziel::Ausstellen, nr, jahr,
         [&](Database& db) {
             db.exec(QStringLiteral("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, "
                                    "GedrucktJN = 1, Bemerkung = ''") +
                         kWhere,
                     {Verarbeitungsstatus::Gedruckt, nr, jahr});
+        },
+        inSameStep);
+}
+
+Result ausstellen(Database& db, int nr, int jahr,
+                  const std::function<void(Database&)>& inSameStep) {
+    return wechseln(
+        &db, Ziel::Ausstellen, nr, jahr,
+        [&](Database& tdb) {
+            tdb.exec(QStringLiteral("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, "
+                                    "GedrucktJN = 1, Bemerkung = ''") +
+                         kWhere,
+                     {Verarbeitungsstatus::Gedruckt, nr, jahr});
         },
         inSameStep);
 }
@@ -187,7 +212,7 @@ Result buchen(int nr, int jahr, const QDate& datum) {
         r.message = QStringLiteral("Das Buchungsdatum ist kein gültiges Datum.");
         return r;
     }
-    return wechseln(Ziel::Buchen, nr, jahr, [&](Database& db) {
+    return wechseln(nullptr, Ziel::Buchen, nr, jahr, [&](Database& db) {
         db.exec(QStringLiteral("UPDATE RechnungsKopf SET GebuchtJN = 1, Buchungsdatum = ?, "
                                "Verarbeitungsstatus = ?") +
                     kWhere,
@@ -196,7 +221,7 @@ Result buchen(int nr, int jahr, const QDate& datum) {
 }
 
 Result stornieren(int nr, int jahr, const QString& grund) {
-    return wechseln(Ziel::Stornieren, nr, jahr, [&](Database& db) {
+    return wechseln(nullptr, Ziel::Stornieren, nr, jahr, [&](Database& db) {
         db.exec(QStringLiteral("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, GedrucktJN = 1, "
                                "Bemerkung = ?") +
                     kWhere,
@@ -204,12 +229,25 @@ Result stornieren(int nr, int jahr, const QString& grund) {
     });
 }
 
+Result stornieren(Database& db, int nr, int jahr, const QString& grund,
+                  const std::function<void(Database&)>& inSameStep) {
+    return wechseln(
+        &db, Ziel::Stornieren, nr, jahr,
+        [&](Database& tdb) {
+            tdb.exec(QStringLiteral("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, "
+                                    "GedrucktJN = 1, Bemerkung = ?") +
+                         kWhere,
+                     {Verarbeitungsstatus::Storniert, grund, nr, jahr});
+        },
+        inSameStep);
+}
+
 QString mahnungVerweigert(Database& db, int nr, int jahr) {
     const Kopf k = lesen(db, nr, jahr);
     if (k.status < 0)
         return QStringLiteral("Die Rechnung %1 wurde nicht gefunden.")
             .arg(RechnungsReferenz::text(jahr, nr));
-    if (k.gutschrift)
+    if (k.gutschrift || k.stornorechnung)
         return beleg(k, nr, jahr) + QStringLiteral(" wird nicht gemahnt.");
     if (k.status == Verarbeitungsstatus::Storniert)
         return beleg(k, nr, jahr) + QStringLiteral(" ist storniert und wird nicht gemahnt.");

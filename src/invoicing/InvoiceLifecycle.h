@@ -42,17 +42,27 @@ struct Result {
 // move is accepted, before the state is written: what it writes is committed with
 // the state or not at all (a throw leaves everything as it was).
 Result ausstellen(int nr, int jahr, const std::function<void(Database&)>& inSameStep = {});
+// The same on the caller's connection, which has what the step writes to attached
+// (the document archive); not inside a transaction.
+Result ausstellen(Database& db, int nr, int jahr,
+                  const std::function<void(Database&)>& inSameStep);
 // Whether ausstellen() would go ahead now; writes nothing but the log row of a
 // refusal. Asked before the document is produced.
 Result ausstellenPruefen(int nr, int jahr);
 // Booking: 20 -> 50 with the booking date. Only printed invoices that are not
 // booked yet; a cancelled invoice stays cancelled.
 Result buchen(int nr, int jahr, const QDate& datum);
-// Cancelling: 20 -> 200 with the reason as the remark.
+// Cancelling: 20 -> 200 with the reason as the remark. A cancellation invoice is
+// neither booked nor cancelled itself.
 Result stornieren(int nr, int jahr, const QString& grund);
+// The same on the caller's connection, with `inSameStep` as for ausstellen(): the
+// cancellation invoice is issued in the same transaction.
+Result stornieren(Database& db, int nr, int jahr, const QString& grund,
+                  const std::function<void(Database&)>& inSameStep);
 
 // Whether a dunning letter may be written for the invoice: printed, neither booked
-// nor cancelled, and no credit note (that is money the business owes). Reads in
+// nor cancelled, and no credit note or cancellation invoice (money the business
+// owes). Reads in
 // the caller's transaction; an empty text means yes.
 QString mahnungVerweigert(Database& db, int nr, int jahr);
 

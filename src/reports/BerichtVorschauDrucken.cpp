@@ -1,13 +1,18 @@
 #include "BerichtVorschauDrucken.h"
 
 #include "Firmendaten.h"
+#include "IssuedInvoice.h"
+#include "PdfMarks.h"
+#include "PdfPages.h"
 #include "ReportBranches.h"
 #include "ReportEngine.h"
 #include "ReportError.h"
 #include "ReportPreview.h"
 #include "data/ErrorLog.h"
+#include "ui/DialogService.h"
 
 #include <QApplication>
+#include <QSaveFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <new>
@@ -19,6 +24,15 @@ namespace {
 PrinterFactory& printerFactory() {
     static PrinterFactory f;
     return f;
+}
+
+DraftPrintHandler& draftPrintHandler() {
+    static DraftPrintHandler h;
+    return h;
+}
+
+bool isInvoiceLayout(const QString& name) {
+    return name == QLatin1String("rptRechnung") || name == QLatin1String("rptGutschrift");
 }
 
 std::unique_ptr<QPrinter> makePrinter() {
@@ -67,16 +81,92 @@ void output(const ReportEngine& engine, const ReportRequest& req, ReportDestinat
             ++result.jobs;
         }
         break;
-    case ReportDestination::Preview:
-        result.pages = showReportPreview(std::make_shared<ReportEngine>(engine));
+    case ReportDestination::Preview: {
+        PreviewPrinting printing;
+        if (!engine.layout().watermark.isEmpty()) {
+            // A draft: its print button issues the invoice first, or does nothing.
+            printing.allowed = bool(draftPrintHandler());
+            if (printing.allowed) {
+                ReportRequest print = req;
+                printing.instead = [print] {
+                    if (!draftPrintHandler())
+                        return false;
+                    draftPrintHandler()(print);
+                    return true;
+                };
+            }
+        }
+        result.pages = showReportPreview(std::make_shared<ReportEngine>(engine), printing);
         break;
     }
+    }
+}
+
+// The issued document as stored, with the marks this run asks for.
+void outputIssued(const QByteArray& pdf, const QString& title, const ReportRequest& req,
+                  ReportDestination dest, const QString& pdfFile, ReportRunResult& result) {
+    switch (dest) {
+    case ReportDestination::PdfFile: {
+        QSaveFile file(pdfFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            throw ReportError(RptErr::AccessDenied,
+                              QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                                  .arg(pdfFile, file.errorString()));
+        result.pages = PdfPages(pdf).count();
+        break;
+    }
+    case ReportDestination::Printer:
+        for (int i = 0; i < req.bytKopien; ++i) {
+            std::unique_ptr<QPrinter> printer = makePrinter();
+            result.pages = printPdf(pdf, *printer, title);
+            ++result.jobs;
+        }
+        break;
+    case ReportDestination::Preview:
+        result.pages = showPdfPreview(pdf, title);
+        break;
+    }
+}
+
+// Runs of an issued invoice or credit note whose document was kept put out that
+// document; false for every other run.
+bool outputIfIssued(Database& db, const ReportRequest& req, ReportDestination dest,
+                    const QString& pdfFile, ReportRunResult& result) {
+    if (req.ausstellung || !isInvoiceLayout(req.strBericht))
+        return false;
+    const InvoiceIssue issue = readInvoiceIssue(db, req.intRechnungsNr, req.intJahr);
+    if (!issue.issued() || issue.documentId <= 0)
+        return false;
+    QByteArray stored;
+    try {
+        stored = issuedPdf(issue, req.intJahr);
+    } catch (const DbError&) {
+        result.message =
+            QStringLiteral("Der ausgestellte Beleg %1-%2 kann nicht aus dem Archiv gelesen "
+                           "werden. Bitte wenden Sie sich an den Systemadministrator.")
+                .arg(req.intJahr)
+                .arg(req.intRechnungsNr);
+        throw;
+    }
+    const QByteArray pdf =
+        withReprintMarks(stored, req.bolKopie, issue.cancelled() && !issue.credit);
+    const QString title =
+        (issue.credit ? QStringLiteral("Gutschrift ")
+                      : issue.cancellation() ? QStringLiteral("Stornorechnung ")
+                                             : QStringLiteral("Rechnung ")) +
+        QString::number(req.intJahr) + u'-' + QString::number(req.intRechnungsNr);
+    outputIssued(pdf, title, req, dest, pdfFile, result);
+    return true;
 }
 
 } // namespace
 
 void setPrinterFactory(PrinterFactory factory) {
     printerFactory() = std::move(factory);
+}
+
+void setDraftPrintHandler(DraftPrintHandler handler) {
+    draftPrintHandler() = std::move(handler);
 }
 
 ReportRunResult runReport(const ReportRequest& req, ReportDestination dest,
@@ -87,6 +177,8 @@ ReportRunResult runReport(const ReportRequest& req, ReportDestination dest,
         if (req.intMandant != 0)
             FirmendatenLaden(req.intMandant);
         auto db = OpenDataFile();
+        if (outputIfIssued(*db, req, dest, pdfFile, result))
+            return result;
         std::optional<PreparedReport> prepared = prepareReport(*db, req);
         if (!prepared) {
             result.outcome = ReportRunResult::UnknownReport;
@@ -139,6 +231,8 @@ void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 b
         runReport(req, bolDrucken ? ReportDestination::Printer : ReportDestination::Preview);
     if (r.outcome == ReportRunResult::EngineError)
         handleReportEngineError(ReportError(r.errorNumber, r.errorText));
+    else if (!r.message.isEmpty())
+        msgError(r.message);
 }
 
 } // namespace zrv

@@ -28,6 +28,10 @@ struct ReportRequest {
     qint16 intMandant = 0;
     quint8 bytMahnstufe = 0;
     bool pdfArchival = false; // PDF/A-1b, for documents that are archived or embedded
+    // The run that makes the document an invoice is issued with: from the data as
+    // it stands, without the draft mark. Every other run of an issued invoice or
+    // credit note puts out the document stored when it was issued.
+    bool ausstellung = false;
 };
 
 enum class ReportDestination { Printer, Preview, PdfFile };
@@ -37,7 +41,8 @@ struct ReportRunResult {
     int errorNumber = 0;
     QString errorText;
     int pages = 0;
-    int jobs = 0; // print jobs sent
+    int jobs = 0;    // print jobs sent
+    QString message; // for the user, where the run has one of its own (German)
 };
 
 // One run without any message of its own: the runner's frame and branch, writing
@@ -49,5 +54,11 @@ ReportRunResult runReport(const ReportRequest& request, ReportDestination destin
 // printer.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void setPrinterFactory(PrinterFactory factory);
+
+// What the print button of a draft's preview does instead of printing the draft:
+// the issuing step, which then prints the issued document. Without a handler the
+// button of a draft's preview is disabled: nothing unissued reaches paper.
+using DraftPrintHandler = std::function<void(const ReportRequest& request)>;
+void setDraftPrintHandler(DraftPrintHandler handler);
 
 } // namespace zrv

@@ -2,6 +2,7 @@
 
 #include "Firmendaten.h"
 #include "InvoiceTotals.h"
+#include "IssuedInvoice.h"
 #include "ReportFormat.h"
 #include "data/DbError.h"
 #include "data/Lookups.h"
@@ -268,9 +269,11 @@ std::optional<PreparedReport> prepareReport(Database& db, const ReportRequest& r
     p.secondReadingRows = r.size();
     if (r.isEmpty())
         return p;
-    if (invoice || credit)
+    if (invoice || credit) {
         fillInvoice(p.layout, r, req, credit);
-    else if (name == QLatin1String("rptMahnung"))
+        fillIssueCaptions(p.layout, readInvoiceIssue(db, req.intRechnungsNr, req.intJahr),
+                          req.ausstellung);
+    } else if (name == QLatin1String("rptMahnung"))
         fillDunning(p.layout, r, req);
     else if (name == QLatin1String("rptBuchungsjournal"))
         fillJournal(p.layout, r, req);

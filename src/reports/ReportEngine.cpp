@@ -3,8 +3,10 @@
 #include "ReportError.h"
 #include "ReportPaginator.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -161,6 +163,41 @@ class SlicePainter {
     QRectF m_visible; // null for a whole band
 };
 
+// Diagonally across the page, translucent, over everything printed.
+void paintWatermark(QPainter& p, const QPagedPaintDevice& device, const QString& text) {
+    const QRectF page(0, 0, device.width(), device.height());
+    p.save();
+    QFont font(substituteFontFamily(QStringLiteral("Trebuchet MS")));
+    font.setBold(true);
+    font.setPixelSize(int(page.width() / 5));
+    p.setFont(font);
+    p.setPen(QColor(150, 150, 150, 80));
+    p.translate(page.center());
+    p.rotate(-55);
+    const QFontMetricsF fm(font, &device);
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QPointF(-w / 2, fm.ascent() / 2 - fm.descent() / 2), text);
+    p.restore();
+}
+
+// Writes the document with QPdfWriter onto an open device. Page count.
+int writePdfTo(const ReportEngine& engine, QIODevice& out, bool archival, const QString& target) {
+    QPdfWriter writer(&out);
+    writer.setTitle(engine.layout().title);
+    writer.setCreator(QStringLiteral("ZRV Tallmark"));
+    writer.setResolution(600);
+    if (archival)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    engine.prepareDevice(writer);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(RptErr::AccessDenied,
+                          QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(target));
+    const int pages = engine.paint(painter, writer);
+    painter.end();
+    return pages;
+}
+
 } // namespace
 
 ReportEngine::ReportEngine(ReportLayout layout, QueryResult data)
@@ -183,6 +220,8 @@ int ReportEngine::paint(QPainter& painter, QPagedPaintDevice& device) const {
         SlicePainter sp(painter, paginator.measurer(), i + 1, pages.size());
         for (const BandSlice& s : pages.at(i).slices)
             sp.paint(s);
+        if (!m_layout.watermark.isEmpty())
+            paintWatermark(painter, device, m_layout.watermark);
     }
     return pages.size();
 }
@@ -193,28 +232,22 @@ int ReportEngine::writePdf(const QString& fileName, bool archival) const {
         throw ReportError(RptErr::AccessDenied,
                           QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                               .arg(fileName, file.errorString()));
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(m_layout.title);
-        writer.setCreator(QStringLiteral("ZRV Tallmark"));
-        writer.setResolution(600);
-        if (archival)
-            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        prepareDevice(writer);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw ReportError(
-                RptErr::AccessDenied,
-                QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
-        pages = paint(painter, writer);
-        painter.end();
-    }
+    const int pages = writePdfTo(*this, file, archival, fileName);
     if (!file.commit())
         throw ReportError(RptErr::AccessDenied,
                           QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                               .arg(fileName, file.errorString()));
     return pages;
+}
+
+QByteArray ReportEngine::pdf(bool archival, int* pages) const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const int n = writePdfTo(*this, buffer, archival, m_layout.title);
+    if (pages)
+        *pages = n;
+    return bytes;
 }
 
 int ReportEngine::print(QPrinter& printer) const {

@@ -26,6 +26,8 @@ class ReportEngine {
     // Writes a PDF file atomically (nothing is left behind on failure). Page count.
     // archival: PDF/A-1b, with the sRGB output intent and XMP metadata.
     int writePdf(const QString& fileName, bool archival = false) const;
+    // The same PDF in memory.
+    QByteArray pdf(bool archival = false, int* pages = nullptr) const;
     // One complete print job on the given printer. Page count.
     int print(QPrinter& printer) const;
 

@@ -70,6 +70,8 @@ class ReportLayout {
     QMarginsF margins; // mm
     QStringList groupBy;
     QVector<ReportSection> sections;
+    // Printed across every page (a draft's "Entwurf"); empty for none.
+    QString watermark;
 
     // Unknown names throw ReportError, as a misspelt name must not pass silently.
     ReportSection& section(const QString& name);

@@ -1,0 +1,90 @@
+#include "PdfPages.h"
+
+#include "ReportError.h"
+
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <algorithm>
+
+namespace zrv {
+
+namespace {
+constexpr double kMaxDpi = 300;
+}
+
+struct PdfPages::Private {
+    QTemporaryFile file;
+    QPdfDocument doc;
+};
+
+PdfPages::PdfPages(const QByteArray& pdf) : d(std::make_unique<Private>()) {
+    if (!d->file.open() || d->file.write(pdf) != pdf.size() || !d->file.flush())
+        throw ReportError(RptErr::AccessDenied,
+                          QStringLiteral("Zwischendatei für den Beleg nicht schreibbar: ") +
+                              d->file.errorString());
+    if (d->doc.load(d->file.fileName()) != QPdfDocument::Error::None || d->doc.pageCount() < 1)
+        throw ReportError(RptErr::Unexpected,
+                          QStringLiteral("Der gespeicherte Beleg ist kein lesbares PDF."));
+}
+
+PdfPages::~PdfPages() = default;
+
+int PdfPages::count() const {
+    return d->doc.pageCount();
+}
+
+int PdfPages::paint(QPainter& painter, QPagedPaintDevice& device) const {
+    const int pages = count();
+    const double dpi = std::min<double>(kMaxDpi, device.logicalDpiX());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !device.newPage())
+            throw ReportError(RptErr::PrintFailed, QStringLiteral("Neue Seite nicht möglich"));
+        const QSizeF points = d->doc.pagePointSize(i);
+        const QSize size(int(points.width() / 72.0 * dpi + 0.5),
+                         int(points.height() / 72.0 * dpi + 0.5));
+        QImage image = d->doc.render(i, size);
+        if (image.isNull())
+            throw ReportError(RptErr::OutOfMemory,
+                              QStringLiteral("Seite %1 des Belegs nicht darstellbar.").arg(i + 1));
+        // Pages with transparency stay white on paper.
+        if (image.hasAlphaChannel()) {
+            QImage white(image.size(), QImage::Format_RGB32);
+            white.fill(Qt::white);
+            QPainter(&white).drawImage(0, 0, image);
+            image = std::move(white);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, device.width(), device.height()), image);
+    }
+    return pages;
+}
+
+int printPdf(const QByteArray& pdf, QPrinter& printer, const QString& title) {
+    if (!printer.isValid())
+        throw ReportError(RptErr::PrinterInit, QStringLiteral("Kein Drucker verfügbar."));
+    const PdfPages pages(pdf);
+    printer.setDocName(title);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(
+            RptErr::PrintFailed,
+            QStringLiteral("Der Drucker %1 nimmt keinen Auftrag an.").arg(printer.printerName()));
+    const int n = pages.paint(painter, printer);
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw ReportError(RptErr::PrinterError,
+                          QStringLiteral("Der Druckauftrag an %1 ist fehlgeschlagen.")
+                              .arg(printer.printerName()));
+    if (printer.printerState() == QPrinter::Aborted)
+        throw ReportError(RptErr::PrintFailed,
+                          QStringLiteral("Der Druckauftrag wurde abgebrochen."));
+    return n;
+}
+
+} // namespace zrv
