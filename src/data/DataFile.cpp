@@ -32,6 +32,7 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
+        {3, {QStringLiteral("schema_v3.sql")}},
     };
     return list;
 }
