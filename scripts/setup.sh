@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libsodium-dev libssl-dev qtkeychain-qt6-dev poppler-utils xvfb xauth
-          fonts-dejavu-core fonts-liberation2 ccache)
+          fonts-dejavu-core fonts-liberation2 ccache libqrencode-dev zbar-tools)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -163,10 +163,14 @@ ORDER BY BuchungsMonat, RechnungsNr)")},
         {"qryrptRechnungAnzeigen",
          {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr")},
          QStringLiteral(R"(
-SELECT * FROM qryRechnungsDaten
-WHERE RechnungsNr = :prmRechnungsNr
-  AND RechnungsJahr = :prmRechnungsJahr
-ORDER BY Position)")},
+SELECT d.*, p.Einheit, p.EinheitCode, p.LohnJN
+FROM qryRechnungsDaten d
+LEFT JOIN RechnungsPositionen p ON p.RechnungsNr = d.RechnungsNr
+                               AND p.RechnungsJahr = d.RechnungsJahr
+                               AND p.Position = d.Position
+WHERE d.RechnungsNr = :prmRechnungsNr
+  AND d.RechnungsJahr = :prmRechnungsJahr
+ORDER BY d.Position)")},
 
         // Dunning letter: printed only for a letter that was created; its date is
         // the day the letter was created.
