@@ -117,4 +117,16 @@ bool ustIdNrIsValid(const QString& text) {
     return re.match(id.mid(2)).hasMatch();
 }
 
+bool leitwegIdIsValid(const QString& text) {
+    const QString id = text.trimmed().toUpper();
+    static const QRegularExpression shape(
+        QStringLiteral("^([0-9]{2,12})(-[0-9A-Z]{1,30})?-([0-9]{2})$"));
+    const QRegularExpressionMatch m = shape.match(id);
+    if (!m.hasMatch() || id.size() > 46)
+        return false;
+    QString body = m.captured(1) + m.captured(2);
+    body.remove(u'-');
+    return 98 - mod97(body + QStringLiteral("00")) == m.captured(3).toInt();
+}
+
 } // namespace zrv

@@ -26,4 +26,8 @@ bool bicIsValid(const QString& bic);
 // the country prefix and that country's pattern.
 bool ustIdNrIsValid(const QString& ustIdNr);
 
+// The Leitweg-ID of a German public buyer: coarse address (2-12 digits),
+// optional fine address, and two check digits (ISO 7064 MOD 97-10).
+bool leitwegIdIsValid(const QString& leitwegId);
+
 } // namespace zrv

@@ -51,14 +51,14 @@ ORDER BY CAST(TeilleistungsID AS INTEGER), TeilleistungsID)"),
         // queries follow the same choice. Locked sub services are not offered.
         {"qryprmHauptleistungenStr", {QStringLiteral("prmHauptleistung")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE Hauptleistung = :prmHauptleistung
 ORDER BY SperreJN, CAST(VorgangsNr AS INTEGER), VorgangsNr)")},
 
         {"qryprmHauptleistungenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE VorgangsNr = :prmVorgangsNr)")},
 
@@ -66,7 +66,8 @@ WHERE VorgangsNr = :prmVorgangsNr)")},
          QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0
@@ -79,7 +80,8 @@ ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
         {"qryprmTeilleistungFindenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0 AND h.VorgangsNr = :prmVorgangsNr

@@ -26,6 +26,8 @@ PositionDaten positionAusZeile(const AuswahlZeile& z, int position, bool mitMwSt
     p.writeMwSt = true;
     p.Tagespauschale = tagespauschale->text().isEmpty() ? 0 : toNumber(tagespauschale->text());
     p.Waehrung = waehrung->text();
+    p.Einheit = z.Einheit;
+    p.LohnJN = z.Lohn;
     return p;
 }
 } // namespace

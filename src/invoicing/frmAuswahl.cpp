@@ -143,6 +143,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 z.Rabatt = haupt.value(0, QStringLiteral("HauptleistungsRabatt")).toDouble();
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 z.MwSt = haupt.value(0, QStringLiteral("MwSt"));
+                z.Einheit = haupt.value(0, QStringLiteral("Einheit")).toString();
+                z.Lohn = haupt.value(0, QStringLiteral("LohnJN")).toInt() != 0;
                 table << z;
                 return;
             }
@@ -157,6 +159,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 z.Menge = val("Menge").toDouble();
                 z.Rabatt = val("TeilleistungsRabatt").toDouble();
                 z.MwSt = val("MwSt");
+                z.Einheit = val("Einheit").toString();
+                z.Lohn = val("LohnJN").toInt() != 0;
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 table << z;
                 auto* item = new QListWidgetItem(z.Text, m_list);
@@ -165,6 +169,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 dblMwSt = z.MwSt;
                 m_hlPreis = val("HauptleistungsPreis").toDouble();
                 dblHLeistungsRabatt = val("HauptleistungsRabatt").toDouble();
+                m_hlEinheit = val("HauptEinheit").toString();
+                m_hlLohn = val("HauptLohnJN").toInt() != 0;
             }
         });
     m_filling = false;
@@ -284,6 +290,8 @@ void frmAuswahl::ok() {
         z.Menge = lngHLMenge;
         z.Rabatt = dblHLeistungsRabatt;
         z.MwSt = dblMwSt;
+        z.Einheit = m_hlEinheit;
+        z.Lohn = m_hlLohn;
         table = {z};
         done = m_ziel->RechnungAnlegenBatch(1);
         failure = QStringLiteral("Das Hinzufügen der Positionen ist leider gescheitert!");

@@ -210,9 +210,14 @@ void frmRechnung::drucken(bool bolDrucken) {
     const ReportRunResult r = runReport(req, ReportDestination::Printer);
     if (r.outcome == ReportRunResult::EngineError)
         handleReportEngineError(ReportError(r.errorNumber, r.errorText));
-    // Only a document that went to the printer freezes the invoice.
+    // Only a document that went to the printer freezes the invoice, with the date
+    // it was printed with.
     if (r.outcome != ReportRunResult::Done)
         return;
+    runLoggedVoid(QStringLiteral("cmdAusfuehren_Click;Formular=Rechnung"), QString(), [&] {
+        auto db = OpenDataFile();
+        RechnungsDaten::ausstellungsdatumSetzen(*db, nummer(), jahr(), QDate::currentDate());
+    });
     if (SetProcessingStatus(QStringLiteral("Rechnungskopf"), QStringLiteral("RechnungsNr"),
                             nummer(), kStatusGedruckt, true, QString(),
                             QStringLiteral("RechnungsJahr"), jahr()))

@@ -122,9 +122,10 @@ QWidget* frmRechnung::buildPositionTab() {
             m_taetigkeit->moveCursor(QTextCursor::End);
         }
     });
+    grid->addWidget(buildEinheitZeile(frame), 4, 1, 1, 5);
     grid->addWidget(makeLabel(frame, QStringLiteral("lblTaetigkeit"), QStringLiteral("Tätigkeit")),
-                    4, 0, Qt::AlignTop);
-    grid->addWidget(m_taetigkeit, 4, 1, 1, 5);
+                    5, 0, Qt::AlignTop);
+    grid->addWidget(m_taetigkeit, 5, 1, 1, 5);
 
     auto* buttons = new QHBoxLayout;
     m_new = makeButton(frame, QStringLiteral("cmdNew"), QStringLiteral("&Neu / Bearbeiten"),
@@ -134,7 +135,7 @@ QWidget* frmRechnung::buildPositionTab() {
     buttons->addStretch();
     buttons->addWidget(m_new);
     buttons->addWidget(m_delete);
-    grid->addLayout(buttons, 5, 0, 1, 6);
+    grid->addLayout(buttons, 6, 0, 1, 6);
 
     connect(m_new, &QPushButton::clicked, this, &frmRechnung::PositionSpeichernUndWeiter);
     connect(m_delete, &QPushButton::clicked, this, &frmRechnung::positionLoeschen);
@@ -217,6 +218,7 @@ void frmRechnung::leereEingabezeile() {
         m_pos[i]->clear();
     m_taetigkeit->clear();
     m_pos[5]->setText(QStringLiteral("€"));
+    einheitLeeren();
     m_pos[1]->setFocus();
 }
 
@@ -228,10 +230,14 @@ bool frmRechnung::nummerZiehenUndAnlegen(const std::function<void(Database&)>& p
                                      QString::number(NextNumber(QStringLiteral("ReAus"), 1)));
                              // The lookups open their own connection: read them before writing.
                              const RechnungsKopfDaten kopf = kopfAusControls();
+                             const KopfAngaben angaben = angabenAusControls();
                              auto db = OpenDataFile();
                              Transaction t(*db);
-                             if (!bolKopfAngelegt)
+                             if (!bolKopfAngelegt) {
                                  RechnungsDaten::kopfAnlegen(*db, kopf);
+                                 RechnungsDaten::angabenSchreiben(*db, kopf.RechnungsNr,
+                                                                  kopf.RechnungsJahr, angaben);
+                             }
                              positions(*db);
                              t.commit();
                              bolKopfAngelegt = true;
@@ -257,6 +263,8 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     p.Rabatt = zahlOderNull(m_pos[4]);
     p.Waehrung = m_pos[5]->text();
     p.Taetigkeit = m_taetigkeit->toPlainText();
+    p.Einheit = m_einheit->currentText();
+    p.LohnJN = m_lohn->isChecked();
     const bool ok = nummerZiehenUndAnlegen(
         [&](Database& db) { RechnungsDaten::positionSpeichern(db, nummer(), jahr(), p); });
     if (!ok)
@@ -360,6 +368,7 @@ void frmRechnung::RechnungspositionAnzeigen() {
     set(m_pos[4], "Rabatt", true);
     set(m_pos[5], "Waehrung", false);
     set(m_taetigkeit, "Taetigkeit", false);
+    einheitAnzeigen();
 }
 
 void frmRechnung::FuelleCombobox(const QString& mode) {
