@@ -117,6 +117,8 @@ class TestInvoiceReports : public QObject {
         auto db = f->db();
         InvoiceRow inv;
         inv.kunde = 2;
+        // Printed before the date of issue was kept: it carries its day of creation.
+        inv.status = 20;
         addInvoice(db, inv);
         addPosition(db, 17, 2026, 1, 1.5, 64, 0, QStringLiteral("Tür einpassen"));
         const QString text = simplified(pdfText(render("rptRechnung")));
