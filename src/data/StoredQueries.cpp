@@ -184,7 +184,7 @@ SELECT s.Bezeichnung, s.Nachfrist, s.Kopftext, s.Fusstext, s.Mahngebuehr,
        a.Anrede, c.Name, c.Vorname, c.Strasse, c.plz, c.Ort,
        v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, v.DatumAnlage,
        v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage,
-       k.DatumAnlage AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
+       COALESCE(k.Rechnungsdatum, k.DatumAnlage) AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
 FROM Mahnvorschlag v
 JOIN Mahnstufen s ON s.MahnstufenID = v.MahnstufenID
 JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND k.RechnungsJahr = v.RechnungsJahr

@@ -5,6 +5,8 @@
 #include "reports/InvoiceTotals.h"
 #include "reports/ReportBranches.h"
 
+#include <cstdlib>
+
 namespace zrv {
 
 QString Pruefergebnis::text() const {

@@ -1,5 +1,6 @@
 #include "frmFirmenInfo.h"
 
+#include "data/ErrorLog.h"
 #include "data/PartyIds.h"
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"

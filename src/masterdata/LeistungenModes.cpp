@@ -5,6 +5,7 @@
 #include "ui/Navigation.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,6 +5,8 @@
 #include "reports/BerichtVorschauDrucken.h"
 #include "reports/GiroCode.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 using namespace zrv;
