@@ -220,6 +220,8 @@ class TestRechnungsAngaben : public QObject {
         QFETCH(QString, tage2);
         QFETCH(QString, netto);
         QFETCH(QString, message);
+        // The office's terms were written without their number range.
+        f->exec("UPDATE NummernKreise SET Wert = 2 WHERE Schluessel = 'Zahlungsbedingung'");
         QPointer<frmZahlungsbedingungen> w = new frmZahlungsbedingungen;
         w->Aufruf("Erstellen");
         const auto box = [&](int i) {
@@ -237,7 +239,7 @@ class TestRechnungsAngaben : public QObject {
         const QString saved = row("SELECT Skontotage, Skonto2, Skonto2Tage, Nettotage FROM "
                                   "Zahlungsbedingungen WHERE Zahlungsbedingung LIKE '10 Tage 3 %'");
         if (message.isEmpty()) {
-            QCOMPARE(messages(), QStringList());
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join('\n')));
             QCOMPARE(saved, QString("10|1.5|20|30"));
         } else {
             QCOMPARE(messages(), QStringList{message});

@@ -48,7 +48,8 @@ class TestLegalInvoice : public QObject {
     }
     static QString zbar(const QString& image) {
         QProcess scan;
-        scan.start("zbarimg", {"--raw", "-q", "-Sdisable", "-Sqrcode.enable", image});
+        // Binary: the bytes as encoded, without zbar guessing their character set.
+        scan.start("zbarimg", {"--raw", "-q", "-Sbinary", image});
         scan.waitForFinished(60000);
         QString s = QString::fromUtf8(scan.readAllStandardOutput());
         if (s.endsWith(u'\n'))
