@@ -5,6 +5,7 @@
 #include "ui/FormBuilder.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,13 @@ QWidget* frmKunden::buildRechnungsangaben(QWidget* sheet, const QString& tab) {
     m_ustId->setMaxLength(20);
     m_leitweg->setMaxLength(46);
 
+    // A new customer addressed as a company is most likely a business customer.
+    connect(m_anrede[0], &QComboBox::currentTextChanged, this, [this](const QString& anrede) {
+        if (m_modus == Modus::Neu && (anrede == QLatin1String("Firma") ||
+                                      anrede == QLatin1String("Gesellschaft")))
+            m_geschaeft->setChecked(true);
+    });
+
     auto* g = new QGridLayout(frame);
     g->addWidget(m_privat, 0, 0);
     g->addWidget(m_geschaeft, 0, 1);
@@ -65,7 +73,11 @@ void frmKunden::zeigeRechnungsangaben(const RecordSet& k) {
 }
 
 void frmKunden::leereRechnungsangaben() {
-    m_privat->setChecked(true);
+    const QString anrede = m_anrede[0]->currentText();
+    const bool firma =
+        anrede == QLatin1String("Firma") || anrede == QLatin1String("Gesellschaft");
+    m_privat->setChecked(!firma);
+    m_geschaeft->setChecked(firma);
     m_ustId->clear();
     m_leitweg->clear();
 }

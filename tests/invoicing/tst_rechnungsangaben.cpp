@@ -6,9 +6,11 @@
 #include "invoicing/frmAuswahl.h"
 #include "masterdata/InvoiceTextTarget.h"
 #include "masterdata/frmFirmenInfo.h"
+#include "masterdata/frmKunden.h"
 #include "masterdata/frmZahlungsbedingungen.h"
 
 #include <QListWidget>
+#include <QRadioButton>
 
 using namespace zrv;
 using namespace zrv::test;
@@ -201,6 +203,39 @@ class TestRechnungsAngaben : public QObject {
         QCOMPARE(w->findChild<QLineEdit*>("txtIBAN")->text(), shown);
         QVERIFY(f->scalar("SELECT IBAN FROM Adressen WHERE AdressenID = 1").toString().isEmpty());
         delete w;
+    }
+
+    // The customer's VAT id is checked against its country's pattern and stored
+    // compact; private or business is stored with it.
+    void customerInvoiceData_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("German, with blanks") << "de 811 111 111" << "DE811111111|0|05315-12345-85";
+        QTest::newRow("Austrian") << "ATU12345678" << "ATU12345678|0|05315-12345-85";
+        QTest::newRow("German, one digit short") << "DE81111111" << "";
+    }
+    void customerInvoiceData() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        f->exec("UPDATE Kunden SET Telefon = '0221 1' WHERE KundenNr = 1");
+        auto* k = new frmKunden;
+        k->Aufruf();
+        k->findChild<QPushButton*>("cmdbearbeiten")->click();
+        k->findChild<QRadioButton*>("optGeschaeftskunde")->setChecked(true);
+        k->findChild<QLineEdit*>("txtUStIdNr")->setText(typed);
+        k->findChild<QLineEdit*>("txtLeitwegID")->setText("05315-12345-85");
+        k->findChild<QPushButton*>("cmdbearbeiten")->click();
+        const QString saved =
+            row("SELECT UStIdNr, PrivatkundeJN, LeitwegID FROM Kunden WHERE KundenNr = 1");
+        if (stored.isEmpty()) {
+            QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+            QCOMPARE(saved, QString("NULL|0|NULL"));
+        } else {
+            QCOMPARE(messages(), QStringList{"Daten erfolgreich geändert!"});
+            QCOMPARE(saved, stored);
+            QCOMPARE(k->findChild<QLineEdit*>("txtUStIdNr")->text(), stored.section('|', 0, 0));
+        }
+        delete k;
     }
 
     void paymentTermDays_data() {

@@ -287,7 +287,7 @@ class TestInvoiceReports : public QObject {
         for (int p = 1; p <= 3; ++p) {
             QVERIFY2(hasPageNumber(pages[p], p, 3), qPrintable(pages[p]));
             QVERIFY(pages[p].contains("Rechnungs-Nr: 2026 - 17"));
-            QVERIFY(pages[p].contains("Pos Menge Betrag Beschreibung Rabatt Gesamt"));
+            QVERIFY(pages[p].contains("Pos Menge Einheit Betrag Beschreibung Rabatt Gesamt"));
             QVERIFY(pages[p].contains("Bankverbindung: Commerzbank Köln"));
             QCOMPARE(pages[p].contains("Sehr geehrter Herr"), p == 1);
         }
