@@ -63,13 +63,11 @@ void fillHeader(ReportLayout& l, const RechnungsAngaben& a) {
 void fillPageFooter(ReportLayout& l, const RechnungsAngaben::Firma& f) {
     if (!f.exists)
         return;
-    const QString anschrift = nonEmpty({f.Name, f.Strasse, (f.plz + u' ' + f.Ort)}).join(kSep);
-    QStringList recht = nonEmpty({f.Rechtsform.isEmpty() || f.Name.contains(f.Rechtsform)
-                                      ? QString()
-                                      : f.Rechtsform});
-    recht += firmenangaben(f);
     l.setCaption(kSeitenfuss, QStringLiteral("lblFirmenangaben"),
-                 (QStringList{anschrift} + recht).join(kSep));
+                 nonEmpty({f.Name, f.Strasse, (f.plz + u' ' + f.Ort),
+                           f.Telefon.isEmpty() ? QString() : QStringLiteral("Tel. ") + f.Telefon,
+                           f.EMail})
+                     .join(kSep));
     if (!f.IBAN.isEmpty()) {
         const QStringList bank = nonEmpty(
             {f.Bank, QStringLiteral("IBAN ") + ibanFormatted(f.IBAN),
@@ -77,12 +75,20 @@ void fillPageFooter(ReportLayout& l, const RechnungsAngaben::Firma& f) {
         l.setCaption(kSeitenfuss, QStringLiteral("lblBankverbindung"),
                      QStringLiteral("Bankverbindung: ") + bank.join(kSep));
     }
-    const QStringList steuer = nonEmpty(
-        {f.Steuernummer.isEmpty() ? QString() : QStringLiteral("Steuer-Nr. ") + f.Steuernummer,
-         f.UStIdNr.isEmpty() ? QString() : QStringLiteral("USt-IdNr. ") + f.UStIdNr,
-         f.Kontaktperson.isEmpty() ? QString() : QStringLiteral("Ihr Ansprechpartner: ") + f.Kontaktperson,
-         f.Telefon.isEmpty() ? QString() : QStringLiteral("Tel. ") + f.Telefon, f.EMail});
-    l.setCaption(kSeitenfuss, QStringLiteral("lblSteuerKontakt"), steuer.join(kSep));
+    l.setCaption(
+        kSeitenfuss, QStringLiteral("lblSteuerKontakt"),
+        nonEmpty({f.Steuernummer.isEmpty() ? QString() : QStringLiteral("Steuer-Nr. ") + f.Steuernummer,
+                  f.UStIdNr.isEmpty() ? QString() : QStringLiteral("USt-IdNr. ") + f.UStIdNr,
+                  f.Kontaktperson.isEmpty()
+                      ? QString()
+                      : QStringLiteral("Ihr Ansprechpartner: ") + f.Kontaktperson})
+            .join(kSep));
+    // The legal form where the name does not already say it, then what a company
+    // letter must name.
+    QStringList recht = nonEmpty(
+        {f.Rechtsform.isEmpty() || f.Name.contains(f.Rechtsform) ? QString() : f.Rechtsform});
+    recht += firmenangaben(f);
+    l.setCaption(kSeitenfuss, QStringLiteral("lblRechtsangaben"), recht.join(kSep));
 }
 
 } // namespace

@@ -73,9 +73,12 @@ class TestLegalInvoice : public QObject {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         const QStringList footer{
+            "Tischlerei Holzwurm · Sägeweg 3 · 50667 Köln · Tel. 0221 12345 · "
+            "buero@holzwurm.example",
             "Bankverbindung: Commerzbank Köln · IBAN DE89 3704 0044 0532 0130 00 · BIC COBADEFFXXX",
             "Steuer-Nr. 214/5555/0815 · USt-IdNr. DE123456789 · Ihr Ansprechpartner: Meike Holz",
-            "Geschäftsführung: Meike Holz · Sitz: Köln · Registergericht: Amtsgericht Köln HRB 4711"};
+            "GmbH · Geschäftsführung: Meike Holz · Sitz: Köln · Registergericht: Amtsgericht Köln "
+            "HRB 4711"};
         // 10 h x 48 at 19 %, 2 x 50 at 7 %, 20 flat at 0 %: net 600, VAT 91,20 + 7,00
         QTest::newRow("19, 7 and 0 %")
             << Fall::Normal
