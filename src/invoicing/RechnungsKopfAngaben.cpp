@@ -43,9 +43,8 @@ void angabenSchreiben(Database& db, int nr, int jahr, const KopfAngaben& a) {
 
 void ausstellungsdatumSetzen(Database& db, int nr, int jahr, const QDate& heute) {
     db.exec(QStringLiteral("UPDATE RechnungsKopf SET Rechnungsdatum = ? WHERE RechnungsNr = ? "
-                           "AND RechnungsJahr = ? AND Rechnungsdatum IS NULL AND "
-                           "Verarbeitungsstatus < ?"),
-            {heute, nr, jahr, kStatusGedruckt});
+                           "AND RechnungsJahr = ? AND Rechnungsdatum IS NULL"),
+            {heute, nr, jahr});
 }
 
 } // namespace zrv::RechnungsDaten

@@ -22,8 +22,8 @@ namespace RechnungsDaten {
 KopfAngaben angabenLesen(Database& db, int nr, int jahr);
 // Refuses (throws 5) an invoice that is issued.
 void angabenSchreiben(Database& db, int nr, int jahr, const KopfAngaben& a);
-// The date of issue of an invoice that is being issued: the one the user chose,
-// else the given day. Only an invoice not yet issued is touched.
+// The date of issue of an invoice that is being issued (called inside the issuing
+// step): the one the user chose, else the given day.
 void ausstellungsdatumSetzen(Database& db, int nr, int jahr, const QDate& heute);
 
 } // namespace RechnungsDaten

@@ -7,6 +7,7 @@
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/WindowHost.h"
 #include "data/Einheiten.h"
 
@@ -19,15 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zrv {
 
 namespace {
+// Shown as an invoice position keeps it: to two decimals.
 QString zahl(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, 2);
 }
 } // namespace
 
@@ -127,8 +128,8 @@ void frmEdit::Aufruf(const QString& mode) {
     }
     if (m_row >= 0) {
         preis()->setText(zahl(table[m_row].Preis));
-        menge()->setText(QLocale().toString(table[m_row].Menge));
-        rabatt()->setText(QLocale().toString(table[m_row].Rabatt));
+        menge()->setText(zahl(table[m_row].Menge));
+        rabatt()->setText(zahl(table[m_row].Rabatt));
         m_einheit->setCurrentIndex(m_einheit->findText(table[m_row].Einheit));
         m_lohn->setChecked(table[m_row].Lohn);
     }
@@ -144,7 +145,8 @@ void frmEdit::ok() {
     const QList<QWidget*> numeric = m_mode == kListBox
                                         ? QList<QWidget*>{preis(), menge(), rabatt()}
                                         : QList<QWidget*>{menge(), preis(), rabatt()};
-    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()))
+    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()) ||
+        !ConfirmLargeValues({menge(), preis()}))
         return;
     QVector<AuswahlZeile>& table = Auswahltabelle();
     // Without a line to change (the list had no current entry) nothing is kept.
@@ -154,9 +156,9 @@ void frmEdit::ok() {
     }
     AuswahlZeile& z = table[m_row];
     z.Text = bezeichnung()->text();
-    z.Preis = toNumber(preis()->text());
-    z.Menge = toNumber(menge()->text());
-    z.Rabatt = toNumber(rabatt()->text());
+    z.Preis = roundHalfAway(toNumber(preis()->text()), 2);
+    z.Menge = roundHalfAway(toNumber(menge()->text()), 2);
+    z.Rabatt = roundHalfAway(toNumber(rabatt()->text()), 2);
     z.Einheit = m_einheit->currentText();
     z.Lohn = m_lohn->isChecked();
     if (m_mode == kListBox) {

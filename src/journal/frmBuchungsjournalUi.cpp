@@ -170,13 +170,19 @@ void frmBuchungsjournal::buildUi() {
 
     connect(m_execute, &QPushButton::clicked, this, &frmBuchungsjournal::execute);
     bindFunctionList(m_functions, m_execute);
-    connect(cmdVon, &QPushButton::clicked, this, [this] { DatumHeute(m_datumVon); });
+    connect(cmdVon, &QPushButton::clicked, this, [this] {
+        DatumHeute(m_datumVon);
+        datumVonVerlassen(); // a date set by the button sets the month like a typed one
+    });
     connect(cmdBis, &QPushButton::clicked, this, [this] { DatumHeute(m_datumBis); });
     bindDatumEingabehilfe(m_datumVon);
     bindDatumEingabehilfe(m_datumBis);
     onFieldLeft(m_datumVon, [this] { datumVonVerlassen(); });
     onFieldLeft(m_datumBis, [this] { datumBisVerlassen(); });
-    onFieldLeft(m_journal[5], [this] { betragFormatieren(m_journal[5]); });
+    onFieldLeft(m_journal[5], [this] {
+        betragFormatieren(m_journal[5]);
+        vorzeichenAbgleichen();
+    });
     onFieldLeft(m_bestand, [this] { betragFormatieren(m_bestand); });
     connect(m_sollHaben, &QComboBox::activated, this, [this] { sollHabenGewaehlt(true); });
 }

@@ -44,6 +44,7 @@ class frmFirmenInfo : public QWidget {
     void showLogo(const QString& path);
     void speichern();
     void writeFields(RecordSet& rs);
+    void zumNeuenMandanten(int id);
 
     // FirmenInfoRecht.cpp: bank account, VAT id, legal form, § 19
     QWidget* buildRechtSheet();
