@@ -32,7 +32,8 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
-        {6, {QStringLiteral("schema_v6.sql")}},
+        {2, {QStringLiteral("schema_v2.sql")}},
+        {3, {QStringLiteral("schema_v3.sql")}},
         {7, {QStringLiteral("schema_v7.sql")}},
     };
     return list;

@@ -51,14 +51,14 @@ ORDER BY CAST(TeilleistungsID AS INTEGER), TeilleistungsID)"),
         // queries follow the same choice. Locked sub services are not offered.
         {"qryprmHauptleistungenStr", {QStringLiteral("prmHauptleistung")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE Hauptleistung = :prmHauptleistung
 ORDER BY SperreJN, CAST(VorgangsNr AS INTEGER), VorgangsNr)")},
 
         {"qryprmHauptleistungenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE VorgangsNr = :prmVorgangsNr)")},
 
@@ -66,7 +66,8 @@ WHERE VorgangsNr = :prmVorgangsNr)")},
          QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0
@@ -79,7 +80,8 @@ ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
         {"qryprmTeilleistungFindenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0 AND h.VorgangsNr = :prmVorgangsNr
@@ -163,10 +165,14 @@ ORDER BY BuchungsMonat, RechnungsNr)")},
         {"qryrptRechnungAnzeigen",
          {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr")},
          QStringLiteral(R"(
-SELECT * FROM qryRechnungsDaten
-WHERE RechnungsNr = :prmRechnungsNr
-  AND RechnungsJahr = :prmRechnungsJahr
-ORDER BY Position)")},
+SELECT d.*, p.Einheit, p.EinheitCode, p.LohnJN
+FROM qryRechnungsDaten d
+LEFT JOIN RechnungsPositionen p ON p.RechnungsNr = d.RechnungsNr
+                               AND p.RechnungsJahr = d.RechnungsJahr
+                               AND p.Position = d.Position
+WHERE d.RechnungsNr = :prmRechnungsNr
+  AND d.RechnungsJahr = :prmRechnungsJahr
+ORDER BY d.Position)")},
 
         // Dunning letter: printed only for a letter that was created; its date is
         // the day the letter was created.
@@ -178,7 +184,7 @@ SELECT s.Bezeichnung, s.Nachfrist, s.Kopftext, s.Fusstext, s.Mahngebuehr,
        a.Anrede, c.Name, c.Vorname, c.Strasse, c.plz, c.Ort,
        v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, v.DatumAnlage,
        v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage,
-       k.DatumAnlage AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
+       COALESCE(k.Rechnungsdatum, k.DatumAnlage) AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
 FROM Mahnvorschlag v
 JOIN Mahnstufen s ON s.MahnstufenID = v.MahnstufenID
 JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND k.RechnungsJahr = v.RechnungsJahr

@@ -31,6 +31,8 @@ PositionDaten positionAusZeile(const AuswahlZeile& z, int position, bool mitMwSt
                            ? 0
                            : roundHalfAway(toNumber(tagespauschale->text()), 2);
     p.Waehrung = waehrung->text();
+    p.Einheit = z.Einheit;
+    p.LohnJN = z.Lohn;
     return p;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "RechnungsDaten.h"
 
+#include "data/Einheiten.h"
 #include "data/Session.h"
 
 #include <QDate>
@@ -72,6 +73,8 @@ bool kopfAendern(Database& db, const RechnungsKopfDaten& k) {
 void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     requireChangeable(db, nr, jahr);
     const QString waehrung = p.Waehrung.isEmpty() ? QStringLiteral("€") : p.Waehrung;
+    const QVariant einheit = p.Einheit.isEmpty() ? QVariant() : QVariant(p.Einheit);
+    const QVariant code = p.Einheit.isEmpty() ? QVariant() : QVariant(einheitCode(p.Einheit));
     const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM RechnungsPositionen") + kWhere +
                                       QStringLiteral(" AND Position = ?"),
                                   {nr, jahr, p.Position})
@@ -79,9 +82,11 @@ void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     if (exists) {
         QString sql = QStringLiteral("UPDATE RechnungsPositionen SET AnzahlStunden = ?, "
                                      "Stundenlohn = ?, Tagespauschale = ?, Rabatt = ?, "
-                                     "Waehrung = ?, Taetigkeit = ?");
-        QVariantList params{p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale,
-                            p.Rabatt,        waehrung,      p.Taetigkeit};
+                                     "Waehrung = ?, Taetigkeit = ?, Einheit = ?, "
+                                     "EinheitCode = ?, LohnJN = ?");
+        QVariantList params{p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale, p.Rabatt,
+                            waehrung,        p.Taetigkeit,  einheit,          code,
+                            int(p.LohnJN)};
         if (p.writeMwSt) {
             sql += QStringLiteral(", MwSt = ?");
             params << p.MwSt;
@@ -92,9 +97,11 @@ void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     }
     db.exec(QStringLiteral("INSERT INTO RechnungsPositionen (RechnungsNr, RechnungsJahr, "
                            "Position, AnzahlStunden, Stundenlohn, Tagespauschale, Rabatt, "
-                           "Waehrung, Taetigkeit, MwSt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "Waehrung, Taetigkeit, MwSt, Einheit, EinheitCode, LohnJN) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {nr, jahr, p.Position, p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale, p.Rabatt,
-             waehrung, p.Taetigkeit, p.writeMwSt ? p.MwSt : QVariant()});
+             waehrung, p.Taetigkeit, p.writeMwSt ? p.MwSt : QVariant(), einheit, code,
+             int(p.LohnJN)});
 }
 
 bool positionLoeschen(Database& db, int nr, int jahr, int position) {

@@ -29,6 +29,8 @@ struct PositionDaten {
     double Rabatt = 0;
     QString Waehrung;
     QString Taetigkeit;
+    QString Einheit; // as printed; its Rec 20 code is stored beside it
+    bool LohnJN = false;
     // The rate taken over with a catalogue line; invalid leaves the stored rate
     // alone (a line typed by hand carries none of its own).
     QVariant MwSt;

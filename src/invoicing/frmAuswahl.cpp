@@ -147,6 +147,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 z.Rabatt = zahl(haupt.value(0, QStringLiteral("HauptleistungsRabatt")));
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 z.MwSt = haupt.value(0, QStringLiteral("MwSt"));
+                z.Einheit = haupt.value(0, QStringLiteral("Einheit")).toString();
+                z.Lohn = haupt.value(0, QStringLiteral("LohnJN")).toInt() != 0;
                 table << z;
                 return;
             }
@@ -161,6 +163,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 z.Menge = zahl(val("Menge"));
                 z.Rabatt = zahl(val("TeilleistungsRabatt"));
                 z.MwSt = val("MwSt");
+                z.Einheit = val("Einheit").toString();
+                z.Lohn = val("LohnJN").toInt() != 0;
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 table << z;
                 auto* item = new QListWidgetItem(z.Text, m_list);
@@ -169,6 +173,8 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 dblMwSt = z.MwSt;
                 m_hlPreis = zahl(val("HauptleistungsPreis"));
                 dblHLeistungsRabatt = zahl(val("HauptleistungsRabatt"));
+                m_hlEinheit = val("HauptEinheit").toString();
+                m_hlLohn = val("HauptLohnJN").toInt() != 0;
             }
         });
     m_filling = false;
@@ -287,6 +293,8 @@ void frmAuswahl::ok() {
         z.Menge = lngHLMenge;
         z.Rabatt = dblHLeistungsRabatt;
         z.MwSt = dblMwSt;
+        z.Einheit = m_hlEinheit;
+        z.Lohn = m_hlLohn;
         table = {z};
         done = m_ziel->RechnungAnlegenBatch(1);
         failure = QStringLiteral("Das Hinzufügen der Positionen ist leider gescheitert!");

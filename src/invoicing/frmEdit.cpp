@@ -9,6 +9,10 @@
 #include "ui/FormChecks.h"
 #include "ui/GermanNumber.h"
 #include "ui/WindowHost.h"
+#include "data/Einheiten.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,6 +64,19 @@ frmEdit::frmEdit(frmAuswahl* auswahl, RechnungsZiel* ziel, QWidget* parent)
     };
     m_frameListBox = frame(QStringLiteral("FrameListBox"), {5, 4, 7, 3});
     m_frameKeine = frame(QStringLiteral("FrameKeineTLeistungen"), {0, 2, 6, 1});
+    // Unit and labour mark belong to the line in either mode.
+    m_einheit = makeComboBox(this, QStringLiteral("cmbEinheit"),
+                             QStringLiteral("Mengeneinheit der Position"), false);
+    for (const Einheit& e : Einheiten())
+        m_einheit->addItem(e.text);
+    m_lohn = new QCheckBox(QStringLiteral("&Lohn (Arbeitsleistung)"), this);
+    m_lohn->setObjectName(QStringLiteral("chkLohn"));
+    auto* einheitRow = new QHBoxLayout;
+    einheitRow->addWidget(new QLabel(QStringLiteral("Einheit"), this));
+    einheitRow->addWidget(m_einheit);
+    einheitRow->addSpacing(12);
+    einheitRow->addWidget(m_lohn);
+    einheitRow->addStretch();
     auto* okButton = makeButton(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"));
     auto* ende = makeButton(this, QStringLiteral("cmdEnde"), QStringLiteral("&Abbrechen"));
     okButton->setDefault(true);
@@ -70,6 +87,7 @@ frmEdit::frmEdit(frmAuswahl* auswahl, RechnungsZiel* ziel, QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_frameListBox);
     main->addWidget(m_frameKeine);
+    main->addLayout(einheitRow);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     connect(okButton, &QPushButton::clicked, this, &frmEdit::ok);
@@ -112,6 +130,8 @@ void frmEdit::Aufruf(const QString& mode) {
         preis()->setText(zahl(table[m_row].Preis));
         menge()->setText(zahl(table[m_row].Menge));
         rabatt()->setText(zahl(table[m_row].Rabatt));
+        m_einheit->setCurrentIndex(m_einheit->findText(table[m_row].Einheit));
+        m_lohn->setChecked(table[m_row].Lohn);
     }
     CenterInMainWindow(this);
     exec();
@@ -139,6 +159,8 @@ void frmEdit::ok() {
     z.Preis = roundHalfAway(toNumber(preis()->text()), 2);
     z.Menge = roundHalfAway(toNumber(menge()->text()), 2);
     z.Rabatt = roundHalfAway(toNumber(rabatt()->text()), 2);
+    z.Einheit = m_einheit->currentText();
+    z.Lohn = m_lohn->isChecked();
     if (m_mode == kListBox) {
         if (QListWidget* list = m_auswahl ? m_auswahl->liste() : nullptr) {
             list->item(m_row)->setText(z.Text);
@@ -172,6 +194,8 @@ void frmEdit::done(int r) {
 void frmEdit::leeren() {
     for (QLineEdit* b : m_edit)
         b->clear();
+    m_einheit->setCurrentIndex(-1);
+    m_lohn->setChecked(false);
 }
 
 } // namespace zrv

@@ -263,7 +263,11 @@ bool frmRechnung::ausstellen(ReportDestination ziel, const QString& datei) {
         msgError(QStringLiteral("Fehler beim Anzeigen der Rechnung"), kMsgTitle, this);
     if (r.outcome != ReportRunResult::Done)
         return false;
-    const InvoiceLifecycle::Result ergebnis = InvoiceLifecycle::ausstellen(nummer(), jahr());
+    // The date of issue is the day the document was produced, unless one was chosen.
+    const InvoiceLifecycle::Result ergebnis =
+        InvoiceLifecycle::ausstellen(nummer(), jahr(), [this](Database& db) {
+            RechnungsDaten::ausstellungsdatumSetzen(db, nummer(), jahr(), QDate::currentDate());
+        });
     if (!ergebnis.ok()) {
         zustandMelden(ergebnis);
         return false;

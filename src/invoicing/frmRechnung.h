@@ -1,6 +1,7 @@
 #pragma once
 #include "InvoiceLifecycle.h"
 #include "RechnungsDaten.h"
+#include "RechnungsKopfAngaben.h"
 #include "RechnungsZiel.h"
 #include "data/RecordSet.h"
 #include "masterdata/InvoiceTextTarget.h"
@@ -113,6 +114,17 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     QWidget* buildUebersichtTab();
     void PositionenUebersichtAnzeigen();
 
+    // frmRechnungAngaben.cpp: date of service, reference, tax notes; unit of a position.
+    QWidget* buildAngabenFrame(QWidget* page);
+    void angabenVorschlagen(bool privatkunde);
+    bool angabenPruefen();
+    KopfAngaben angabenAusControls() const;
+    void angabenAnzeigen(const KopfAngaben& a);
+    void angabenLeeren();
+    QWidget* buildEinheitZeile(QWidget* frame);
+    void einheitLeeren();
+    void einheitAnzeigen();
+
     // frmRechnungTexte.cpp: header and footer texts.
     QWidget* buildTextTab(bool fuss);
     void saveTexts();
@@ -154,6 +166,12 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     QLabel *m_stunden = nullptr, *m_summe = nullptr;
 
     QPlainTextEdit *m_kopftext = nullptr, *m_fusstext = nullptr;
+
+    QLineEdit *m_leistungsdatum = nullptr, *m_leistungBis = nullptr;
+    QLineEdit *m_rechnungsdatum = nullptr, *m_bestellung = nullptr;
+    QCheckBox *m_steuerschuldner = nullptr, *m_aufbewahrung = nullptr;
+    QComboBox* m_einheit = nullptr;
+    QCheckBox* m_lohn = nullptr;
 };
 
 } // namespace zrv

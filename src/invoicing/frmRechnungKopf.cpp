@@ -130,6 +130,7 @@ QWidget* frmRechnung::buildKopfTab() {
     grid->addWidget(eigFrame, 1, 1);
     grid->addWidget(bemFrame, 2, 0);
     grid->addWidget(zbFrame, 2, 1);
+    grid->addWidget(buildAngabenFrame(page), 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
     connect(m_mandant, &QComboBox::currentIndexChanged, this, [this] {
@@ -166,8 +167,17 @@ void frmRechnung::mandantGewaehlt() {
     if (m_mandant->currentText().isEmpty())
         return;
     runLoggedVoid(QStringLiteral("cmbMandant_Click;Formular=Rechnung"),
-                  QStringLiteral("Fehler beim Ermitteln des Mandanten"),
-                  [&] { FindeMandantName(m_mandant->currentText().toInt(), m_mandantName); });
+                  QStringLiteral("Fehler beim Ermitteln des Mandanten"), [&] {
+                      FindeMandantName(m_mandant->currentText().toInt(), m_mandantName);
+                      // A small business under § 19 UStG charges no VAT.
+                      if (!bolKopfAngelegt &&
+                          OpenDataFile()
+                                  ->scalar(QStringLiteral("SELECT KleinunternehmerJN FROM "
+                                                          "Adressen WHERE AdressenID = ?"),
+                                           {m_mandant->currentText().toInt()})
+                                  .toInt() != 0)
+                          m_eigenschaften[3]->setChecked(false);
+                  });
 }
 
 void frmRechnung::kundeGewaehlt() {
@@ -190,6 +200,12 @@ void frmRechnung::kundeGewaehlt() {
     if (!ok)
         return;
     zahlungsbedingungGewaehlt();
+    runLoggedVoid(QStringLiteral("cmbKunde_Click;Formular=Rechnung"), QString(), [&] {
+        const QVariant privat = OpenDataFile()->scalar(
+            QStringLiteral("SELECT PrivatkundeJN FROM Kunden WHERE KundenNr = ?"),
+            {m_kunde->currentText().toInt()});
+        angabenVorschlagen(privat.toInt() != 0);
+    });
     for (int i = 1; i <= 3; ++i)
         m_tabs->setTabEnabled(i, true);
     if (m_mode == kBearbeiten || bolKopfAngelegt)
@@ -248,19 +264,25 @@ bool frmRechnung::kopfPruefen() {
         m_tabs->setCurrentIndex(0);
         return false;
     }
-    return true;
+    return angabenPruefen();
 }
 
 bool frmRechnung::RechnungsKopfAendern(int RechnungsNr, bool bolMeldung) {
+    if (!angabenPruefen())
+        return false;
     int result = -1;
     runLoggedVoid(QStringLiteral("RechnungsKopfAendern"),
                   QStringLiteral("Fehler beim Ändern des Rechnungskopfes"), [&] {
                       RechnungsKopfDaten k = kopfAusControls();
                       k.RechnungsNr = RechnungsNr;
+                      const KopfAngaben angaben = angabenAusControls();
                       auto db = OpenDataFile();
                       // The state is read in the write that depends on it.
                       Transaction t(*db, true);
                       result = RechnungsDaten::kopfAendern(*db, k) ? 1 : 0;
+                      if (result == 1)
+                          RechnungsDaten::angabenSchreiben(*db, RechnungsNr, k.RechnungsJahr,
+                                                           angaben);
                       t.commit();
                   });
     if (result < 0)
@@ -332,6 +354,10 @@ void frmRechnung::RechnungsKopfDatenAnzeigen() {
         m_eigenschaften[0]->setChecked(field("FahrtkostenJN").toInt() != 0);
         m_eigenschaften[1]->setChecked(field("TagespauschaleJN").toInt() != 0);
         m_eigenschaften[3]->setChecked(field("MwStJN").toInt() != 0);
+    });
+    guard([&] {
+        auto db = OpenDataFile();
+        angabenAnzeigen(RechnungsDaten::angabenLesen(*db, nummer(), jahr()));
     });
     guard([&] { m_bemerkung->setPlainText(text("Bemerkung")); });
     guard([&] { m_kopftext->setPlainText(text("Kopftext")); });

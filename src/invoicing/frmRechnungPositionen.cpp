@@ -123,9 +123,10 @@ QWidget* frmRechnung::buildPositionTab() {
             m_taetigkeit->moveCursor(QTextCursor::End);
         }
     });
+    grid->addWidget(buildEinheitZeile(frame), 4, 1, 1, 5);
     grid->addWidget(makeLabel(frame, QStringLiteral("lblTaetigkeit"), QStringLiteral("Tätigkeit")),
-                    4, 0, Qt::AlignTop);
-    grid->addWidget(m_taetigkeit, 4, 1, 1, 5);
+                    5, 0, Qt::AlignTop);
+    grid->addWidget(m_taetigkeit, 5, 1, 1, 5);
 
     auto* buttons = new QHBoxLayout;
     m_new = makeButton(frame, QStringLiteral("cmdNew"), QStringLiteral("&Neu / Bearbeiten"),
@@ -135,7 +136,7 @@ QWidget* frmRechnung::buildPositionTab() {
     buttons->addStretch();
     buttons->addWidget(m_new);
     buttons->addWidget(m_delete);
-    grid->addLayout(buttons, 5, 0, 1, 6);
+    grid->addLayout(buttons, 6, 0, 1, 6);
 
     connect(m_new, &QPushButton::clicked, this, &frmRechnung::PositionSpeichernUndWeiter);
     connect(m_delete, &QPushButton::clicked, this, &frmRechnung::positionLoeschen);
@@ -224,6 +225,7 @@ void frmRechnung::leereEingabezeile() {
         m_pos[i]->clear();
     m_taetigkeit->clear();
     m_pos[5]->setText(QStringLiteral("€"));
+    einheitLeeren();
     m_pos[1]->setFocus();
 }
 
@@ -235,6 +237,7 @@ bool frmRechnung::nummerZiehenUndAnlegen(const QString& funktionsname, bool meld
     try {
         // The lookups open their own connection: read them before writing.
         RechnungsKopfDaten kopf = kopfAusControls();
+        const KopfAngaben angaben = angabenAusControls();
         auto db = OpenDataFile();
         // Number, header and positions are stored together or not at all: a failure
         // leaves no gap in the numbers and no number in this window.
@@ -245,6 +248,7 @@ bool frmRechnung::nummerZiehenUndAnlegen(const QString& funktionsname, bool meld
             kopfSchritt = true;
             RechnungsDaten::kopfAnlegen(*db, kopf);
             kopfSchritt = false;
+            RechnungsDaten::angabenSchreiben(*db, nr, kopf.RechnungsJahr, angaben);
         }
         positions(*db, nr);
         t.commit();
@@ -297,6 +301,8 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     p.Rabatt = zahlOderNull(m_pos[4]);
     p.Waehrung = m_pos[5]->text();
     p.Taetigkeit = m_taetigkeit->toPlainText();
+    p.Einheit = m_einheit->currentText();
+    p.LohnJN = m_lohn->isChecked();
     const bool ok = nummerZiehenUndAnlegen(
         QStringLiteral("RechnungsPositionSpeichern"), true,
         [&](Database& db, int nr) { RechnungsDaten::positionSpeichern(db, nr, jahr(), p); });
@@ -427,6 +433,7 @@ void frmRechnung::RechnungspositionAnzeigen() {
     set(m_pos[4], "Rabatt", true);
     set(m_pos[5], "Waehrung", false);
     set(m_taetigkeit, "Taetigkeit", false);
+    einheitAnzeigen();
 }
 
 void frmRechnung::FuelleCombobox(const QString& mode) {

@@ -30,6 +30,7 @@ void frmFirmenInfo::writeFields(RecordSet& rs) {
     rs.setField(QStringLiteral("Ort"), m_ort->currentText());
     rs.setField(QStringLiteral("BLZ"), m_blz->currentText());
     rs.setField(QStringLiteral("Bemerkungen"), m_bemerkung->toPlainText());
+    writeRecht(rs);
     // The caption shown before any file was chosen is no path.
     const QString logo = m_logoPath->text();
     rs.setField(QStringLiteral("logo"),
@@ -37,8 +38,11 @@ void frmFirmenInfo::writeFields(RecordSet& rs) {
 }
 
 void frmFirmenInfo::speichern() {
-    if (CheckRequiredFields({m_branche, m_txt[1], m_txt[2], m_anrede, m_plz, m_ort, m_txt[12],
-                             m_txt[14]}))
+    // With an IBAN the old bank code and account number are no longer needed.
+    QList<QWidget*> required{m_branche, m_txt[1], m_txt[2], m_anrede, m_plz, m_ort};
+    if (!hatIban())
+        required << m_txt[12] << m_txt[14];
+    if (CheckRequiredFields(required) || !rechtPruefen())
         return;
     const QString function = m_functions->currentText();
     int created = 0;

@@ -80,6 +80,7 @@ void frmKunden::beginNew() {
     for (QComboBox* l : m_land)
         l->setCurrentIndex(l->count() > 2 ? 2 : -1);
     if (blatt() == Adresse) {
+        leereRechnungsangaben();
         m_sperren->setChecked(false);
         m_sperren->setText(QStringLiteral("nicht gesperrt"));
         m_gesperrt = false;
@@ -220,13 +221,15 @@ void frmKunden::writeAddress(RecordSet& rs) {
     rs.setField(QStringLiteral("KategorieID"),
                 m_kategorieWert > 0 ? QVariant(m_kategorieWert) : QVariant());
     rs.setField(QStringLiteral("LaenderID"), laenderID(0));
+    writeRechnungsangaben(rs);
     rs.setField(QStringLiteral("DatumAenderung"), today());
     rs.setField(QStringLiteral("Anwender"), textValue(Session::CurrentUser));
 }
 
 bool frmKunden::neueAdresse() {
     vorwahlOhneRufnummerLeeren({4, 5, 6});
-    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
+    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}) ||
+        !rechnungsangabenPruefen())
         return false;
     const QVariant before = (m_kunden.bof() || m_kunden.eof())
                                 ? QVariant()
@@ -261,7 +264,8 @@ bool frmKunden::neueAdresse() {
 
 bool frmKunden::AdresseAendern() {
     vorwahlOhneRufnummerLeeren({4, 5, 6});
-    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
+    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}) ||
+        !rechnungsangabenPruefen())
         return false;
     return save(QStringLiteral("AdresseAendern"), QStringLiteral("Fehler beim Aendern der Adresse"),
                 QStringLiteral("Fehler beim Ändern der Adresse!"), [&] {

@@ -93,6 +93,7 @@ bool frmLeistungen::neueHauptleistung() {
                 m_haupt.setField(QStringLiteral("Hauptleistung"), text(2));
                 m_haupt.setField(QStringLiteral("Memo"), text(3));
                 m_haupt.setField(QStringLiteral("HauptleistungsRabatt"), numberOr(text(9), 0));
+                schreibeEinheit(m_haupt, 0);
                 m_haupt.setField(QStringLiteral("DatumAnlage"), today);
                 m_haupt.setField(QStringLiteral("DatumAenderung"), today);
                 m_haupt.setField(QStringLiteral("Anwender"), Session::CurrentUser);
@@ -130,6 +131,7 @@ bool frmLeistungen::neueTeilleistung() {
             m_teil.setField(QStringLiteral("Anwender"), Session::CurrentUser);
             m_teil.setField(QStringLiteral("Menge"), numberOr(text(7), 1));
             m_teil.setField(QStringLiteral("TeilleistungsRabatt"), numberOr(text(8), 0));
+            schreibeEinheit(m_teil, 1);
             writeLock(m_teil, 1, true);
         });
     } catch (const DbError& e) {
@@ -161,6 +163,7 @@ bool frmLeistungen::hauptleistungAendern() {
                 m_haupt.setField(QStringLiteral("Hauptleistung"), text(2));
                 m_haupt.setField(QStringLiteral("Memo"), text(3));
                 m_haupt.setField(QStringLiteral("HauptleistungsRabatt"), numberOr(text(9), 0));
+                schreibeEinheit(m_haupt, 0);
                 writeLock(m_haupt, 0, false);
                 m_haupt.setField(QStringLiteral("MwSt"), toNumber(m_mwst->currentText()));
                 m_haupt.setField(QStringLiteral("DatumAenderung"), QDate::currentDate());
@@ -189,6 +192,7 @@ bool frmLeistungen::teilleistungAendern() {
                 m_teil.setField(QStringLiteral("VorgangsNr"), vorgangsNr);
                 m_teil.setField(QStringLiteral("Menge"), numberOr(text(7), 1));
                 m_teil.setField(QStringLiteral("TeilleistungsRabatt"), numberOr(text(8), 0));
+                schreibeEinheit(m_teil, 1);
                 m_teil.setField(QStringLiteral("DatumAenderung"), QDate::currentDate());
                 m_teil.setField(QStringLiteral("Anwender"), Session::CurrentUser);
                 writeLock(m_teil, 1, false);

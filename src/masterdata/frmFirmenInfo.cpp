@@ -76,6 +76,7 @@ void frmFirmenInfo::Aufruf(const QString& mode) {
         // The number is drawn when the new company is saved.
         m_mandant->clear();
         m_anrede->setCurrentIndex(-1);
+        clearRecht();
     }
     fillFunctionList(m_functions, {create ? kErstellen : kBearbeiten});
     showFixedChildWindow(this);
@@ -115,7 +116,10 @@ void frmFirmenInfo::showCurrent() {
             reportNavigationFailure(e.number(), e.text());
         }
     };
-    show("AdressenID", [this](const QString& v) { m_mandant->setText(v); });
+    show("AdressenID", [this](const QString& v) {
+        m_mandant->setText(v);
+        showRecht(v.toInt());
+    });
     show("Anrede", [this](const QString& v) { choose(m_anrede, v); });
     show("Bezeichnung", [this](const QString& v) { choose(m_branche, v); });
     static const std::pair<int, const char*> texts[] = {

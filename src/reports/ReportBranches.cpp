@@ -1,6 +1,7 @@
 #include "ReportBranches.h"
 
 #include "Firmendaten.h"
+#include "InvoiceLegal.h"
 #include "InvoiceTotals.h"
 #include "IssuedInvoice.h"
 #include "ReportFormat.h"
@@ -271,6 +272,7 @@ std::optional<PreparedReport> prepareReport(Database& db, const ReportRequest& r
         return p;
     if (invoice || credit) {
         fillInvoice(p.layout, r, req, credit);
+        fillInvoiceLegal(p.layout, db, r, req, credit);
         fillIssueCaptions(p.layout, readInvoiceIssue(db, req.intRechnungsNr, req.intJahr),
                           req.ausstellung);
     } else if (name == QLatin1String("rptMahnung"))

@@ -110,9 +110,9 @@ class SlicePainter {
     }
 
     void drawPicture(const ReportControl& c, const QRectF& r) {
-        if (c.picture.isEmpty())
+        if (c.picture.isEmpty() && c.image.isNull())
             return;
-        const QImage img = pictureOf(c.picture);
+        const QImage img = c.image.isNull() ? pictureOf(c.picture) : c.image;
         if (img.isNull())
             return;
         QSizeF size = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
@@ -121,7 +121,8 @@ class SlicePainter {
             at.rx() = r.right() - size.width();
         else if (c.align & Qt::AlignHCenter)
             at.rx() = r.center().x() - size.width() / 2;
-        m_p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Codes made at run time (QR) must keep their sharp module edges.
+        m_p.setRenderHint(QPainter::SmoothPixmapTransform, c.image.isNull());
         m_p.drawImage(QRectF(at, size), img);
     }
 

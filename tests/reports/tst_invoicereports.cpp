@@ -193,6 +193,8 @@ class TestInvoiceReports : public QObject {
         auto db = f->db();
         InvoiceRow inv;
         inv.kunde = 2;
+        // Printed before the date of issue was kept: it carries its day of creation.
+        inv.status = 20;
         addInvoice(db, inv);
         addPosition(db, 17, 2026, 1, 1.5, 64, 0, QStringLiteral("Tür einpassen"));
         const QString text = simplified(pdfText(render("rptRechnung")));
@@ -361,7 +363,7 @@ class TestInvoiceReports : public QObject {
         for (int p = 1; p <= 3; ++p) {
             QVERIFY2(hasPageNumber(pages[p], p, 3), qPrintable(pages[p]));
             QVERIFY(pages[p].contains("Rechnungs-Nr: 2026 - 17"));
-            QVERIFY(pages[p].contains("Pos Menge Betrag Beschreibung Rabatt Gesamt"));
+            QVERIFY(pages[p].contains("Pos Menge Einheit Betrag Beschreibung Rabatt Gesamt"));
             QVERIFY(pages[p].contains("Bankverbindung: Commerzbank Köln"));
             QCOMPARE(pages[p].contains("Sehr geehrter Herr"), p == 1);
         }
