@@ -1,6 +1,7 @@
 #include "app/StartOptions.h"
 #include "data/Session.h"
 #include "einvoice/IncomingCommand.h"
+#include "invoicing/IssueCommand.h"
 #include "reports/ReportCommand.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     bool create = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        headless |= a == "--bericht" || a == "--eingangsrechnung" ||
+        headless |= a == "--bericht" || a == "--ausstellen" || a == "--eingangsrechnung" ||
                     a.startsWith("--eingangsrechnung=");
         create |= a == "--neue-datenbank";
     }
@@ -61,6 +62,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption mahnstufe(QStringLiteral("mahnstufe"), QStringLiteral("Mahnstufe."),
                                        QStringLiteral("stufe"));
     const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
+    const QCommandLineOption ausstellen(
+        QStringLiteral("ausstellen"),
+        QStringLiteral("Rechnung --rechnung JAHR-NR ausstellen (mit Prüfung); mit --pdf DATEI "
+                       "die ausgestellte Rechnung schreiben."));
     const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
                                       QStringLiteral("Startet ohne Startbild."));
     const QCommandLineOption eingang(QStringLiteral("eingangsrechnung"),
@@ -68,7 +73,7 @@ int main(int argc, char* argv[])
                                                     "prüfen und ins Buchungsjournal buchen."),
                                      QStringLiteral("datei"));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, noSplash, eingang});
+                  mahnstufe, kopie, ausstellen, noSplash, eingang});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -86,10 +91,13 @@ int main(int argc, char* argv[])
     opt.anwender = p.value(anwender);
     opt.mahnstufe = p.value(mahnstufe).toInt();
     opt.kopie = p.isSet(kopie);
+    opt.ausstellen = p.isSet(ausstellen);
     opt.ohneStartbild = p.isSet(noSplash);
 
     if (opt.newDatabase)
         return zrv::runCreateDataFile(opt);
+    if (opt.ausstellen)
+        return zrv::runIssueCommand(opt);
     if (!opt.report.isEmpty())
         return zrv::runReportCommand(opt);
     if (p.isSet(eingang))

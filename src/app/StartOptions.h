@@ -18,6 +18,7 @@ struct StartOptions {
     QString anwender;           // --anwender
     int mahnstufe = 0;          // --mahnstufe
     bool kopie = false;         // --kopie
+    bool ausstellen = false;    // --ausstellen: issue the invoice of --rechnung
     bool ohneStartbild = false; // --ohne-startbild
 };
 

@@ -95,7 +95,7 @@ ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
          QStringLiteral(R"(
 SELECT k.RechnungsNr, k.KundenNr, c.Name, k.DatumAnlage, k.GedrucktJN, k.GebuchtJN,
        k.Buchungsdatum, k.GutschriftJN, k.Verarbeitungsstatus,
-       k.RechnungsJahr, k.Monat, k.AdressenID, c.Vorname
+       k.RechnungsJahr, k.Monat, k.AdressenID, c.Vorname, k.StornoZuNr, k.StornoZuJahr
 FROM RechnungsKopf k
 LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr
 WHERE k.RechnungsJahr = :prmJahr
@@ -138,27 +138,38 @@ WHERE date(DatumBeginn) <= date(:prmDatum)
 ORDER BY time(ZeitBeginn), TerminID)")},
 
         // Statistics: one row per invoice and credit note of a year and issuing
-        // company, by month of creation or by month of booking.
+        // company, by month of creation or by month of booking; whether it is a
+        // cancellation invoice (StornoZuNr) or has one (StornorechnungJN).
         {"qryrptMonatsStatistikRechnungen",
          {QStringLiteral("prmJahr"), QStringLiteral("prmMandant")},
          QStringLiteral(R"(
-SELECT Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus,
-       RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto
-FROM qryRechnungsSummen
-WHERE RechnungsJahr = :prmJahr
-  AND AdressenID = :prmMandant
-ORDER BY Monat, RechnungsNr)")},
+SELECT s.Monat, s.AnzahlStunden, s.Vorsteuer, s.Fahrkosten, s.Verarbeitungsstatus,
+       s.RechnungsNr, s.RechnungsJahr, s.KundenNr, s.GutschriftJN, s.MwStBetrag, s.Brutto,
+       k.StornoZuNr,
+       EXISTS (SELECT 1 FROM RechnungsKopf c WHERE c.StornoZuNr = s.RechnungsNr
+                                               AND c.StornoZuJahr = s.RechnungsJahr)
+           AS StornorechnungJN
+FROM qryRechnungsSummen s
+JOIN RechnungsKopf k ON k.RechnungsNr = s.RechnungsNr AND k.RechnungsJahr = s.RechnungsJahr
+WHERE s.RechnungsJahr = :prmJahr
+  AND s.AdressenID = :prmMandant
+ORDER BY s.Monat, s.RechnungsNr)")},
 
         {"qryrptMonatsStatistikRechnungenBuchung",
          {QStringLiteral("prmJahr"), QStringLiteral("prmMandant")},
          QStringLiteral(R"(
-SELECT BuchungsMonat AS Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus,
-       RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto
-FROM qryRechnungsSummen
-WHERE GebuchtJN <> 0
-  AND BuchungsJahr = CAST(:prmJahr AS INTEGER)
-  AND AdressenID = :prmMandant
-ORDER BY BuchungsMonat, RechnungsNr)")},
+SELECT s.BuchungsMonat AS Monat, s.AnzahlStunden, s.Vorsteuer, s.Fahrkosten,
+       s.Verarbeitungsstatus, s.RechnungsNr, s.RechnungsJahr, s.KundenNr, s.GutschriftJN,
+       s.MwStBetrag, s.Brutto, k.StornoZuNr,
+       EXISTS (SELECT 1 FROM RechnungsKopf c WHERE c.StornoZuNr = s.RechnungsNr
+                                               AND c.StornoZuJahr = s.RechnungsJahr)
+           AS StornorechnungJN
+FROM qryRechnungsSummen s
+JOIN RechnungsKopf k ON k.RechnungsNr = s.RechnungsNr AND k.RechnungsJahr = s.RechnungsJahr
+WHERE s.GebuchtJN <> 0
+  AND s.BuchungsJahr = CAST(:prmJahr AS INTEGER)
+  AND s.AdressenID = :prmMandant
+ORDER BY s.BuchungsMonat, s.RechnungsNr)")},
 
         // Invoice and credit note: one row per position with header, customer and
         // travel costs (see the view for the value columns).

@@ -100,7 +100,8 @@ void frmMahnungErstellen::fillInvoices() {
                   QStringLiteral("Fehler beim Lesen der gedruckten Rechnungen"), [&] {
                       const auto rows = OpenDataFile()->query(
                           QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
-                                         "WHERE Verarbeitungsstatus = ? AND GutschriftJN = 0"),
+                                         "WHERE Verarbeitungsstatus = ? AND GutschriftJN = 0 "
+                                         "AND StornoZuNr IS NULL"),
                           {Verarbeitungsstatus::Gedruckt});
                       for (const auto& r : rows.rows)
                           m_invoices->addItem(RechnungsReferenz::text(r[0].toInt(), r[1].toInt()));

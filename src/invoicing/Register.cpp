@@ -1,3 +1,4 @@
+#include "RechnungAusstellenUi.h"
 #include "ui/WindowRegistry.h"
 
 namespace zrv {
@@ -11,6 +12,7 @@ void registerInvoicingWindows()
 {
     registerRechnungEditorWindows();
     registerRechnungVerwaltungWindows();
+    registerDraftPrinting();
 }
 
 } // namespace zrv

@@ -1,9 +1,11 @@
 #include "frmRechnung.h"
 
+#include "RechnungAusstellenUi.h"
 #include "RechnungsReferenz.h"
 #include "data/ErrorLog.h"
 #include "reports/BerichtVorschauDrucken.h"
 #include "reports/ReportError.h"
+#include "ui/DataEvents.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
@@ -55,6 +57,11 @@ frmRechnung::frmRechnung(QWidget* parent) : QWidget(parent) {
     FuelleCombobox(QStringLiteral("VorgangsNr"));
     bolAuswahlAktiv = false;
     connect(m_tabs, &QTabWidget::currentChanged, this, &frmRechnung::tabChanged);
+    // Issued from a preview or another window: no more changes here.
+    connect(&DataEvents::instance(), &DataEvents::invoiceIssued, this, [this](int nr, int year) {
+        if (hatNummer() && nr == nummer() && year == jahr())
+            setEditingEnabled(false);
+    });
 }
 
 frmRechnung::~frmRechnung() {
@@ -222,9 +229,9 @@ void frmRechnung::drucken(bool bolDrucken) {
 
 void frmRechnung::pdfSpeichern() {
     // Asked before the file name, so that nobody picks a file for nothing.
-    const InvoiceLifecycle::Result pruefung = InvoiceLifecycle::ausstellenPruefen(nummer(), jahr());
-    if (!pruefung.ok()) {
-        zustandMelden(pruefung);
+    const Ausstellung::Ergebnis vorher = Ausstellung::pruefen(nummer(), jahr());
+    if (!vorher.ok()) {
+        ausstellungMelden(vorher);
         return;
     }
     const bool gutschrift = m_eigenschaften[2]->isChecked();
@@ -247,43 +254,36 @@ void frmRechnung::pdfSpeichern() {
 }
 
 // Printing and saving the PDF both hand the document to the customer, so both
-// issue the invoice; only a document that was really produced does.
+// issue the invoice first; what leaves the house is then the stored document.
 bool frmRechnung::ausstellen(ReportDestination ziel, const QString& datei) {
-    const InvoiceLifecycle::Result pruefung = InvoiceLifecycle::ausstellenPruefen(nummer(), jahr());
-    if (!pruefung.ok()) {
-        zustandMelden(pruefung);
+    Ausstellung::Ergebnis::Code code = Ausstellung::Ergebnis::Fehler;
+    const bool ausgestellt = rechnungAusstellenMitMeldungen(this, nummer(), jahr(), &code);
+    if (ausgestellt || code == Ausstellung::Ergebnis::Verweigert)
+        setEditingEnabled(false); // issued now, or moved on elsewhere
+    if (!ausgestellt)
         return false;
-    }
     const ReportRunResult r = runReport(berichtsAuftrag(), ziel, datei);
     if (r.outcome == ReportRunResult::EngineError) {
         handleReportEngineError(ReportError(r.errorNumber, r.errorText));
         return false;
     }
-    if (r.outcome == ReportRunResult::DataError)
-        msgError(QStringLiteral("Fehler beim Anzeigen der Rechnung"), kMsgTitle, this);
-    if (r.outcome != ReportRunResult::Done)
-        return false;
-    // The date of issue is the day the document was produced, unless one was chosen.
-    const InvoiceLifecycle::Result ergebnis =
-        InvoiceLifecycle::ausstellen(nummer(), jahr(), [this](Database& db) {
-            RechnungsDaten::ausstellungsdatumSetzen(db, nummer(), jahr(), QDate::currentDate());
-        });
-    if (!ergebnis.ok()) {
-        zustandMelden(ergebnis);
+    if (r.outcome != ReportRunResult::Done) {
+        msgError(r.message.isEmpty() ? QStringLiteral("Fehler beim Anzeigen der Rechnung")
+                                     : r.message,
+                 kMsgTitle, this);
         return false;
     }
-    setEditingEnabled(false);
     return true;
 }
 
-void frmRechnung::zustandMelden(const InvoiceLifecycle::Result& r) {
-    if (r.code == InvoiceLifecycle::Result::Failed) {
-        msgError(r.message, kMsgTitle, this);
+void frmRechnung::ausstellungMelden(const Ausstellung::Ergebnis& e) {
+    if (e.code == Ausstellung::Ergebnis::Fehler) {
+        msgError(e.meldung, kMsgTitle, this);
         return;
     }
-    msgWarning(r.message, kMsgTitle, this);
+    msgWarning(e.meldung, kMsgTitle, this);
     // Moved on elsewhere: this window must not offer changes any more.
-    if (r.code == InvoiceLifecycle::Result::Refused)
+    if (e.code == Ausstellung::Ergebnis::Verweigert)
         setEditingEnabled(false);
 }
 

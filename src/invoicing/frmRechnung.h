@@ -1,5 +1,6 @@
 #pragma once
 #include "InvoiceLifecycle.h"
+#include "RechnungAusstellen.h"
 #include "RechnungsDaten.h"
 #include "RechnungsKopfAngaben.h"
 #include "RechnungsZiel.h"
@@ -64,7 +65,7 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     void pdfSpeichern();
     ReportRequest berichtsAuftrag() const;
     bool ausstellen(ReportDestination ziel, const QString& datei);
-    void zustandMelden(const InvoiceLifecycle::Result& r);
+    void ausstellungMelden(const Ausstellung::Ergebnis& e);
     void navigate(int direction);
     void tabChanged(int index);
     bool RechnungslisteOeffnen();

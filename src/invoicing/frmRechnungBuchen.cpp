@@ -112,6 +112,7 @@ void frmRechnungBuchen::fillInvoices() {
                       const auto rows = OpenDataFile()->query(
                           QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
                                          "WHERE GebuchtJN = 0 AND Verarbeitungsstatus = ? "
+                                         "AND StornoZuNr IS NULL "
                                          "ORDER BY RechnungsNr, RechnungsJahr"),
                           {Verarbeitungsstatus::Gedruckt});
                       for (const auto& r : rows.rows)

@@ -32,6 +32,23 @@ QString amount(qint64 c) {
     return QLocale().toString(c / 100.0, 'f', 2) + QStringLiteral(" €");
 }
 
+// The one rule the statistics follow, stated in the window's note.
+const QString kRegel = QStringLiteral(
+    "Gezählt werden ausgestellte Rechnungen; Gutschriften und Stornorechnungen mindern den "
+    "Umsatz. Eine stornierte Rechnung und ihre Stornorechnung ergeben zusammen null. "
+    "Nicht ausgestellte Entwürfe zählen nicht, ebenso eine Rechnung, die ohne Stornorechnung "
+    "storniert wurde (vor deren Einführung).");
+
+// How a document enters the sums: 1 as it is, -1 against the revenue, 0 not at all.
+// A cancellation invoice carries negative amounts of its own, so it counts as it is.
+int faktor(int status, bool gutschrift, bool stornorechnungJN) {
+    if (status < 20)
+        return 0;
+    if (status == 200 && !stornorechnungJN)
+        return 0;
+    return gutschrift ? -1 : 1;
+}
+
 QTreeWidget* makeListView(QWidget* parent, const QString& name, const QStringList& columns) {
     auto* lv = new QTreeWidget(parent);
     lv->setObjectName(name);
@@ -113,10 +130,14 @@ void frmRechnungGesamt::buildUi() {
     functions->hide();
     execute->hide();
 
+    auto* note = makeLabel(this, QStringLiteral("lblHinweis"), kRegel);
+    note->setWordWrap(true);
+
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addWidget(m_table, 1);
     main->addWidget(m_total);
+    main->addWidget(note);
 
     connect(m_year, &QComboBox::currentTextChanged, this, [this] { fill(); });
     connect(m_company, &QComboBox::currentIndexChanged, this, [this] { fill(); });
@@ -157,10 +178,15 @@ void frmRechnungGesamt::fill() {
                 q->sql, QVariantMap{{QStringLiteral("prmJahr"), year},
                                     {QStringLiteral("prmMandant"), mandant}});
             for (int i = 0; i < rows.size(); ++i) {
-                // Net, VAT and gross as the printed invoice has them, per rate. A
-                // credit note is money the business owes: it reduces the revenue.
+                // Net, VAT and gross as the printed document has them, per rate.
+                const int status = rows.value(i, QStringLiteral("Verarbeitungsstatus")).toInt();
+                if (status < 20)
+                    continue;
+                const bool stornorechnung =
+                    !rows.value(i, QStringLiteral("StornoZuNr")).isNull();
                 const int sign =
-                    rows.value(i, QStringLiteral("GutschriftJN")).toInt() != 0 ? -1 : 1;
+                    faktor(status, rows.value(i, QStringLiteral("GutschriftJN")).toInt() != 0,
+                           rows.value(i, QStringLiteral("StornorechnungJN")).toInt() != 0);
                 const qint64 rowNet = sign * (cents(rows.value(i, QStringLiteral("Vorsteuer"))) +
                                               cents(rows.value(i, QStringLiteral("Fahrkosten"))));
                 const qint64 rowVat = sign * cents(rows.value(i, QStringLiteral("MwStBetrag")));
@@ -173,7 +199,8 @@ void frmRechnungGesamt::fill() {
                 item->setText(2, amount(rowNet));
                 item->setText(3, amount(rowGross));
                 item->setText(4, amount(rowVat));
-                item->setText(5, statusName(rows.value(i, QStringLiteral("Verarbeitungsstatus")).toInt()));
+                item->setText(5, stornorechnung ? QStringLiteral("Stornorechnung")
+                                                : statusName(status));
                 for (int c = 1; c < 5; ++c)
                     item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
                 hours += rowHours;

@@ -1,7 +1,11 @@
 #include "frmRechnungsStorno.h"
 
 #include "InvoiceLifecycle.h"
+#include "RechnungsReferenz.h"
+#include "Stornorechnung.h"
 #include "data/ErrorLog.h"
+#include "reports/BerichtVorschauDrucken.h"
+#include "ui/DataEvents.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
@@ -82,7 +86,8 @@ void frmRechnungsStorno::fillInvoices() {
         QStringLiteral("Fehler beim Lesen der gedruckten Rechnungen"), [&] {
             const auto rows = OpenDataFile()->query(
                 QStringLiteral("SELECT RechnungsNr, Verarbeitungsstatus FROM RechnungsKopf "
-                               "WHERE Verarbeitungsstatus = ? AND RechnungsJahr = ?"),
+                               "WHERE Verarbeitungsstatus = ? AND RechnungsJahr = ? "
+                               "AND StornoZuNr IS NULL"),
                 {Verarbeitungsstatus::Gedruckt, m_year->text().toInt()});
             for (const auto& r : rows.rows)
                 m_invoices->addItem(QString::number(r[0].toInt()));
@@ -104,25 +109,29 @@ void frmRechnungsStorno::stornieren() {
         return;
     // Another window or workstation may have booked or cancelled it since the
     // list was filled; the guarded move reads the state as it writes.
-    const InvoiceLifecycle::Result r =
-        InvoiceLifecycle::stornieren(nr.toInt(), year, m_reason->toPlainText());
+    const Stornorechnung::Ergebnis r =
+        Stornorechnung::stornieren(nr.toInt(), year, m_reason->toPlainText());
     if (r.code == InvoiceLifecycle::Result::Refused ||
         r.code == InvoiceLifecycle::Result::NotFound) {
-        msgWarning(r.message, kMsgTitle, this);
+        msgWarning(r.meldung, kMsgTitle, this);
         m_invoices->removeItem(m_invoices->currentIndex());
         m_invoices->setCurrentIndex(-1);
         return;
     }
     if (!r.ok()) {
-        msgError(QStringLiteral("Die Rechnung ") + m_year->text() + QStringLiteral("-") + nr +
-                     QStringLiteral(" konnte nicht storniert werden."),
-                 kMsgTitle, this);
+        msgError(r.meldung, kMsgTitle, this);
         return;
     }
     m_invoices->removeItem(m_invoices->currentIndex());
     m_invoices->setCurrentIndex(-1);
-    msgInfo(QStringLiteral("Rechnung: ") + nr + QStringLiteral(" wurde erfolgreich stoniert!"),
+    emit DataEvents::instance().invoiceIssued(nr.toInt(), year);
+    msgInfo(QStringLiteral("Rechnung: ") + nr + QStringLiteral(" wurde erfolgreich stoniert!") +
+                QStringLiteral("\r\nDie Stornorechnung ") + RechnungsReferenz::text(r.jahr, r.nr) +
+                QStringLiteral(" wurde ausgestellt."),
             kMsgTitle, this);
+    // The cancellation invoice goes to the customer: shown at once, ready to print.
+    BerichtVorschauDrucken(QStringLiteral("rptRechnung"), false, 1, qint16(r.nr), qint16(r.jahr), 0,
+                           QString(), false, 0, 0);
 }
 
 } // namespace zrv

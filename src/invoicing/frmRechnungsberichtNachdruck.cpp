@@ -1,6 +1,7 @@
 #include "frmRechnungsberichtNachdruck.h"
 
 #include "InvoiceStatus.h"
+#include "RechnungsReferenz.h"
 #include "appointments/DateHelpers.h"
 #include "data/ErrorLog.h"
 #include "data/Lookups.h"
@@ -156,8 +157,15 @@ void frmRechnungsberichtNachdruck::fill() {
                 item->setText(Gebucht, flag(rows.value(i, QStringLiteral("GebuchtJN"))));
                 item->setText(Buchungsdatum, date(rows.value(i, QStringLiteral("Buchungsdatum"))));
                 item->setText(Gutschrift, flag(rows.value(i, QStringLiteral("GutschriftJN"))));
-                item->setText(Status, statusName(
-                                          rows.value(i, QStringLiteral("Verarbeitungsstatus")).toInt()));
+                const QVariant stornoZu = rows.value(i, QStringLiteral("StornoZuNr"));
+                item->setText(Status,
+                              stornoZu.isNull()
+                                  ? statusName(rows.value(i, QStringLiteral("Verarbeitungsstatus"))
+                                                   .toInt())
+                                  : QStringLiteral("Stornorechnung zu ") +
+                                        RechnungsReferenz::text(
+                                            rows.value(i, QStringLiteral("StornoZuJahr")).toInt(),
+                                            stornoZu.toInt()));
             }
         });
 }

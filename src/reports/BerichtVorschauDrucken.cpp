@@ -75,6 +75,16 @@ void output(const ReportEngine& engine, const ReportRequest& req, ReportDestinat
         result.pages = engine.writePdf(pdfFile, req.pdfArchival);
         break;
     case ReportDestination::Printer:
+        if (!engine.layout().watermark.isEmpty()) {
+            // A draft is not printed: the invoice is issued first, and the issued
+            // document printed; a refusal has been reported by then.
+            if (!draftPrintHandler())
+                throw ReportError(RptErr::PrintFailed,
+                                  QStringLiteral("Die Rechnung ist nicht ausgestellt."));
+            if (!draftPrintHandler()(req))
+                result.outcome = ReportRunResult::Empty;
+            break;
+        }
         for (int i = 0; i < req.bytKopien; ++i) {
             std::unique_ptr<QPrinter> printer = makePrinter();
             result.pages = engine.print(*printer);
@@ -89,10 +99,7 @@ void output(const ReportEngine& engine, const ReportRequest& req, ReportDestinat
             if (printing.allowed) {
                 ReportRequest print = req;
                 printing.instead = [print] {
-                    if (!draftPrintHandler())
-                        return false;
-                    draftPrintHandler()(print);
-                    return true;
+                    return draftPrintHandler() && draftPrintHandler()(print);
                 };
             }
         }

@@ -56,9 +56,10 @@ using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void setPrinterFactory(PrinterFactory factory);
 
 // What the print button of a draft's preview does instead of printing the draft:
-// the issuing step, which then prints the issued document. Without a handler the
-// button of a draft's preview is disabled: nothing unissued reaches paper.
-using DraftPrintHandler = std::function<void(const ReportRequest& request)>;
+// the issuing step, which then prints the issued document; true when it was
+// issued. Without a handler the button of a draft's preview is disabled: nothing
+// unissued reaches paper.
+using DraftPrintHandler = std::function<bool(const ReportRequest& request)>;
 void setDraftPrintHandler(DraftPrintHandler handler);
 
 } // namespace zrv

@@ -13,6 +13,8 @@ class DataEvents : public QObject {
   signals:
     // Entries were added to the booking journal (year of the entries).
     void journalChanged(int year);
+    // An invoice or credit note was issued (or cancelled): it can no longer change.
+    void invoiceIssued(int nr, int jahr);
 };
 
 } // namespace zrv

@@ -1,0 +1,132 @@
+#include "BelegSpeichern.h"
+
+#include "RechnungsReferenz.h"
+#include "data/DocumentArchive.h"
+#include "einvoice/DataCheck.h"
+#include "einvoice/DocumentSource.h"
+#include "einvoice/EInvoiceExport.h"
+#include "reports/IssuedInvoice.h"
+#include "reports/ReportBranches.h"
+#include "reports/ReportEngine.h"
+
+namespace zrv {
+
+namespace {
+
+QString artText(const InvoiceIssue& issue) {
+    if (issue.cancellation())
+        return QStringLiteral("Stornorechnung");
+    return issue.credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung");
+}
+
+QByteArray pdfErzeugen(Database& db, int nr, int jahr, bool gutschrift) {
+    ReportRequest req;
+    req.strBericht = gutschrift ? QStringLiteral("rptGutschrift") : QStringLiteral("rptRechnung");
+    req.intRechnungsNr = qint16(nr);
+    req.intJahr = qint16(jahr);
+    req.pdfArchival = true;
+    req.ausstellung = true;
+    std::optional<PreparedReport> p = prepareReport(db, req);
+    if (!p || p->secondReadingRows == 0 || p->command.isEmpty())
+        throw AusstellungAbbruch(
+            QStringLiteral("Die Rechnung %1 hat keine Positionen und kann nicht ausgestellt "
+                           "werden.")
+                .arg(RechnungsReferenz::text(jahr, nr)));
+    const ReportEngine engine(std::move(p->layout), std::move(p->command));
+    return engine.pdf(true);
+}
+
+QString eRechnungsArt(einvoice::Format f) {
+    switch (f) {
+    case einvoice::Format::XRechnungCii:
+        return QStringLiteral("E-Rechnung-CII");
+    case einvoice::Format::XRechnungUbl:
+        return QStringLiteral("E-Rechnung-UBL");
+    case einvoice::Format::Zugferd:
+        break;
+    }
+    return QStringLiteral("ZUGFeRD-PDF");
+}
+
+} // namespace
+
+ERechnungsPlan eRechnungsPlan(Database& db, int nr, int jahr) {
+    ERechnungsPlan plan;
+    const QVariant privat = db.scalar(
+        QStringLiteral("SELECT c.PrivatkundeJN FROM RechnungsKopf k JOIN Kunden c "
+                       "ON c.KundenNr = k.KundenNr WHERE k.RechnungsNr = ? AND k.RechnungsJahr = ?"),
+        {nr, jahr});
+    // Private customers never get an e-invoice.
+    plan.erstellen = privat.isValid() && !privat.isNull() && privat.toInt() == 0;
+    return plan;
+}
+
+GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
+                                  const std::optional<einvoice::Document>& eRechnung) {
+    const InvoiceIssue issue = readInvoiceIssue(db, nr, jahr);
+    if (!issue.exists)
+        throw AusstellungAbbruch(QStringLiteral("Die Rechnung %1 wurde nicht gefunden.")
+                                     .arg(RechnungsReferenz::text(jahr, nr)));
+    GespeicherterBeleg out;
+    out.pdf = pdfErzeugen(db, nr, jahr, issue.credit);
+
+    // The e-invoice, from the same data in the same transaction.
+    ERechnungsPlan plan = eRechnungsPlan(db, nr, jahr);
+    // A cancellation invoice's e-invoice is made from the invoice it cancels; one
+    // that cancels a credit note has none.
+    if (issue.cancellation() && !eRechnung)
+        plan.erstellen = false;
+    QByteArray xml;
+    QString xmlName, xmlMime = QStringLiteral("application/xml");
+    if (plan.erstellen) {
+        QStringList fehlt;
+        einvoice::Document doc;
+        if (eRechnung) {
+            doc = *eRechnung;
+        } else {
+            doc = einvoice::readDocument(db, qint16(jahr), qint16(nr), &fehlt);
+        }
+        if (fehlt.isEmpty())
+            fehlt = einvoice::missingData(doc, plan.format);
+        if (!fehlt.isEmpty()) {
+            if (plan.pflicht)
+                throw AusstellungAbbruch(einvoice::missingDataMessage(fehlt, plan.format), fehlt);
+            out.eRechnungFehlt = fehlt;
+        } else if (plan.format == einvoice::Format::Zugferd) {
+            xml = einvoice::zugferdPdf(out.pdf, doc);
+            xmlMime = QStringLiteral("application/pdf");
+            xmlName = QStringLiteral("_zugferd.pdf");
+        } else {
+            xml = einvoice::xmlFor(doc, plan.format);
+            xmlName = plan.format == einvoice::Format::XRechnungUbl
+                          ? QStringLiteral("_xrechnung-ubl.xml")
+                          : QStringLiteral("_xrechnung.xml");
+        }
+    }
+
+    const QString stamm = artText(issue) + u'_' + RechnungsReferenz::text(jahr, nr);
+    ArchivedDocument pdf;
+    pdf.kind = QStringLiteral("Rechnung-PDF");
+    pdf.refKind = DocumentArchive::kRefRechnung;
+    pdf.refYear = jahr;
+    pdf.refNumber = nr;
+    pdf.fileName = stamm + QStringLiteral(".pdf");
+    pdf.mimeType = QStringLiteral("application/pdf");
+    pdf.content = out.pdf;
+    out.pdfId = DocumentArchive::store(db, pdf);
+    db.exec(QStringLiteral("UPDATE RechnungsKopf SET ArchivDokumentID = ? WHERE RechnungsNr = ? "
+                           "AND RechnungsJahr = ?"),
+            {out.pdfId, nr, jahr});
+    if (!xml.isEmpty()) {
+        ArchivedDocument e = pdf;
+        e.id = 0;
+        e.kind = eRechnungsArt(plan.format);
+        e.fileName = stamm + xmlName;
+        e.mimeType = xmlMime;
+        e.content = xml;
+        out.eRechnungId = DocumentArchive::store(db, e);
+    }
+    return out;
+}
+
+} // namespace zrv

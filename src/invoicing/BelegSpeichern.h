@@ -1,0 +1,50 @@
+#pragma once
+#include "data/Database.h"
+#include "einvoice/EInvoice.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+namespace zrv {
+
+// Which e-invoice is stored with an issued invoice. This is the one place the
+// customer's e-invoice format will decide; until customers carry one, every
+// invoice and credit note to a business customer whose data the XRechnung rules
+// accept gets its XRechnung (CII) stored beside the PDF, and one whose data fall
+// short gets none (the PDF alone is the invoice). A format the customer requires
+// (`pflicht`) blocks issuing while its data are incomplete.
+struct ERechnungsPlan {
+    bool erstellen = false;
+    einvoice::Format format = einvoice::Format::XRechnungCii;
+    bool pflicht = false;
+};
+ERechnungsPlan eRechnungsPlan(Database& db, int nr, int jahr);
+
+// Why a step inside the issuing transaction stops: a German message and the items
+// the user must fix. Thrown out of the transaction, which then writes nothing.
+struct AusstellungAbbruch : std::runtime_error {
+    AusstellungAbbruch(const QString& meldung, const QStringList& punkte = {})
+        : std::runtime_error(meldung.toStdString()), meldung(meldung), punkte(punkte) {}
+    QString meldung;
+    QStringList punkte;
+};
+
+struct GespeicherterBeleg {
+    qint64 pdfId = 0;
+    qint64 eRechnungId = 0;          // 0: no e-invoice stored
+    QStringList eRechnungFehlt;      // why none was stored, when one was meant to be
+    QByteArray pdf;
+};
+
+// Renders invoice nr/jahr as it stands in `db` (inside the caller's transaction, the
+// year's archive attached), stores the PDF and the planned e-invoice in the archive
+// and records the PDF in the invoice's header. `eRechnung` replaces the document
+// read from the data (a cancellation invoice carries the cancelled one's content).
+// Throws AusstellungAbbruch, DbError, ReportError or std::exception; nothing is
+// written then once the transaction rolls back.
+GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
+                                  const std::optional<einvoice::Document>& eRechnung = {});
+
+} // namespace zrv

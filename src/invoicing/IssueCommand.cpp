@@ -1,0 +1,82 @@
+#include "IssueCommand.h"
+
+#include "RechnungAusstellen.h"
+#include "RechnungsReferenz.h"
+#include "data/ErrorLog.h"
+#include "reports/BerichtVorschauDrucken.h"
+#include "reports/ReportError.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace zrv {
+
+namespace {
+
+enum Exit { Ok = 0, Usage = 2, Refused = 3, DataFileError = 4, OutputError = 5 };
+
+int fail(int code, const QString& message) {
+    QTextStream(stderr) << message << '\n';
+    return code;
+}
+
+int writeIssued(const RechnungsReferenz& ref, const QString& file) {
+    ReportRequest req;
+    req.strBericht = QStringLiteral("rptRechnung");
+    req.intRechnungsNr = qint16(ref.nr);
+    req.intJahr = qint16(ref.jahr);
+    const ReportRunResult r = runReport(req, ReportDestination::PdfFile, file);
+    switch (r.outcome) {
+    case ReportRunResult::Done:
+        QTextStream(stdout) << QStringLiteral("%1 geschrieben (%2 Seite(n)).\n").arg(file).arg(r.pages);
+        return Ok;
+    case ReportRunResult::EngineError: {
+        QString msg = reportErrorMessage(r.errorNumber).text;
+        msg.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return fail(OutputError, (msg.isEmpty() ? QString() : msg + u'\n') + r.errorText);
+    }
+    default:
+        return fail(DataFileError, r.message.isEmpty()
+                                       ? QStringLiteral("Die Rechnung konnte nicht ausgegeben "
+                                                        "werden: ") + r.errorText
+                                       : r.message);
+    }
+}
+
+} // namespace
+
+int runIssueCommand(const StartOptions& opt) {
+    const RechnungsReferenz ref = RechnungsReferenz::parse(opt.rechnung);
+    if (!ref.ok || ref.nr < 1 || ref.jahr < 1)
+        return fail(Usage, QStringLiteral("Bitte die Rechnung mit --rechnung JAHR-NR angeben, zum "
+                                          "Beispiel --rechnung 2026-17."));
+    if (!QFileInfo::exists(ProgramFolder::dataFile()))
+        return fail(DataFileError, QStringLiteral("Die Datendatei %1 wurde nicht gefunden.")
+                                       .arg(ProgramFolder::dataFile()));
+    Session::CurrentUser = opt.anwender.isEmpty() ? qEnvironmentVariable("USER") : opt.anwender;
+
+    const Ausstellung::Ergebnis e = Ausstellung::ausstellen(ref.nr, ref.jahr);
+    switch (e.code) {
+    case Ausstellung::Ergebnis::Ausgestellt:
+        QTextStream(stdout) << QStringLiteral("Rechnung %1 ausgestellt.\n")
+                                   .arg(RechnungsReferenz::text(ref.jahr, ref.nr));
+        if (!e.pruefung.warnungen.isEmpty())
+            QTextStream(stderr) << e.pruefung.text() << '\n';
+        break;
+    case Ausstellung::Ergebnis::BereitsAusgestellt:
+        QTextStream(stdout) << QStringLiteral("Rechnung %1 war bereits ausgestellt.\n")
+                                   .arg(RechnungsReferenz::text(ref.jahr, ref.nr));
+        break;
+    case Ausstellung::Ergebnis::Unvollstaendig:
+    case Ausstellung::Ergebnis::Verweigert:
+    case Ausstellung::Ergebnis::NichtGefunden:
+        return fail(Refused, e.meldung);
+    case Ausstellung::Ergebnis::Fehler:
+        return fail(DataFileError, e.meldung);
+    }
+    if (opt.pdfFile.isEmpty())
+        return Ok;
+    return writeIssued(ref, opt.pdfFile);
+}
+
+} // namespace zrv
