@@ -236,32 +236,29 @@ void setBreakdown(const InvoiceTotals& t, bool withVat, Document& d) {
     d.lineTotalCents = t.netCents;
     d.vatCents = t.vatCents;
     d.grossCents = t.grossCents;
-    qint64 taxed = 0;
-    for (const InvoiceTotals::VatLine& v : t.vat) {
-        d.vat.append({VatCategory::Standard, v.ratePercent, v.netCents, v.vatCents, {}, {}});
-        taxed += v.netCents;
-    }
-    if (!withVat) {
-        VatBreakdown b;
-        b.basisCents = t.netCents;
-        if (d.reverseCharge) {
-            b.category = VatCategory::ReverseCharge;
-            b.exemptionReason = QStringLiteral("Steuerschuldnerschaft des Leistungsempfängers");
-            b.exemptionCode = QStringLiteral("VATEX-EU-AE");
-        } else {
-            b.category = VatCategory::Exempt;
-            if (d.smallBusiness)
-                b.exemptionReason =
-                    QStringLiteral("Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.");
+    if (withVat) {
+        // The totals carry a line for every rate used, 0 % included; a 0 % line is
+        // the zero-rated category, every other rate the standard one.
+        for (const InvoiceTotals::VatLine& v : t.vat) {
+            const VatCategory category =
+                v.ratePercent == 0 ? VatCategory::ZeroRated : VatCategory::Standard;
+            d.vat.append({category, v.ratePercent, v.netCents, v.vatCents, {}, {}});
         }
-        d.vat.append(b);
         return;
     }
-    const bool zeroLines = std::any_of(d.lines.begin(), d.lines.end(), [](const Line& l) {
-        return l.category == VatCategory::ZeroRated;
-    });
-    if (zeroLines)
-        d.vat.append({VatCategory::ZeroRated, 0, t.netCents - taxed, 0, {}, {}});
+    VatBreakdown b;
+    b.basisCents = t.netCents;
+    if (d.reverseCharge) {
+        b.category = VatCategory::ReverseCharge;
+        b.exemptionReason = QStringLiteral("Steuerschuldnerschaft des Leistungsempfängers");
+        b.exemptionCode = QStringLiteral("VATEX-EU-AE");
+    } else {
+        b.category = VatCategory::Exempt;
+        if (d.smallBusiness)
+            b.exemptionReason =
+                QStringLiteral("Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.");
+    }
+    d.vat.append(b);
 }
 
 } // namespace
