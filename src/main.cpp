@@ -1,3 +1,4 @@
+#include "app/DatabaseKey.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
 #include "reports/ReportCommand.h"
@@ -6,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLocale>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -16,7 +18,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         headless |= a == "--bericht";
-        create |= a == "--neue-datenbank";
+        create |= a == "--neue-datenbank" || a == "--datensicherung" ||
+                  a.startsWith("--wiederherstellen");
     }
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -61,8 +64,18 @@ int main(int argc, char* argv[])
     const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
     const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
                                       QStringLiteral("Startet ohne Startbild."));
+    const QCommandLineOption backup(QStringLiteral("datensicherung"),
+                                    QStringLiteral("Legt eine Datensicherung an."));
+    const QCommandLineOption ziel(QStringLiteral("ziel"),
+                                  QStringLiteral("Mit --datensicherung: Kopie in dieses "
+                                                 "Verzeichnis."),
+                                  QStringLiteral("ordner"));
+    const QCommandLineOption restore(QStringLiteral("wiederherstellen"),
+                                     QStringLiteral("Stellt die Sicherung wieder her "
+                                                    "(mit --anwender)."),
+                                     QStringLiteral("datei"));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, noSplash});
+                  mahnstufe, kopie, noSplash, backup, ziel, restore});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -81,9 +94,21 @@ int main(int argc, char* argv[])
     opt.mahnstufe = p.value(mahnstufe).toInt();
     opt.kopie = p.isSet(kopie);
     opt.ohneStartbild = p.isSet(noSplash);
+    opt.datensicherung = p.isSet(backup);
+    opt.ziel = p.value(ziel);
+    opt.wiederherstellen = p.value(restore);
 
     if (opt.newDatabase)
         return zrv::runCreateDataFile(opt);
+    if (!opt.ziel.isEmpty() && !opt.datensicherung) {
+        std::fputs("--ziel gilt nur mit --datensicherung.\n", stderr);
+        return 2;
+    }
+    zrv::loadDatabasePassword();
+    if (opt.datensicherung)
+        return zrv::runBackupCommand(opt);
+    if (!opt.wiederherstellen.isEmpty())
+        return zrv::runRestoreCommand(opt);
     if (!opt.report.isEmpty())
         return zrv::runReportCommand(opt);
     return zrv::runStartup(opt);

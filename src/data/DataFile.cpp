@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "ErrorLog.h"
+#include "FileSafety.h"
 #include "Passwords.h"
 #include "UserRights.h"
 
@@ -32,6 +33,7 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
+        {4, {QStringLiteral("v4_anwesenheit.sql")}},
     };
     return list;
 }
@@ -68,6 +70,7 @@ void createDataFile(const QString& path, const QString& password,
         throw DbError(Err::InvalidCall, QStringLiteral("Kein Kennwort für den Administrator."));
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
+        createPrivateFile(path);
         auto db = Database::open(path, password, true);
         migrateDataFile(*db);
         Transaction t(*db);
@@ -87,6 +90,9 @@ void createDataFile(const QString& path, const QString& password,
         t.commit();
         if (withDemoData)
             addDemoData(*db);
+    } catch (const FileError& e) {
+        QFile::remove(path);
+        throw DbError(Err::FileNotFound, e.text());
     } catch (...) {
         QFile::remove(path);
         throw;
