@@ -46,7 +46,7 @@ echo "Datensicherung ${backup_ms} ms, Wiederherstellung ${restore_ms} ms; $ROUND
 check() {
     local result
     result=$(sqlcipher "$DIR/DB/Daten.mdb" "PRAGMA key='$ZRV_DB_KENNWORT';" \
-        "PRAGMA integrity_check;" "SELECT count(*) FROM Kunden;" 2>&1 | tr '\n' ' ')
+        "PRAGMA integrity_check;" "SELECT count(*) FROM Kunden;" 2>&1 | tr '\n' ' ' || true)
     if [[ ! $result =~ ^(ok\ )?ok\ [1-9][0-9]*\ $ ]]; then
         echo "Runde $1 ($2 nach $3 ms): Datendatei beschädigt oder nicht lesbar: $result" >&2
         exit 1
@@ -63,7 +63,14 @@ finished=0
 for ((round = 1; round <= ROUNDS; round++)); do
     if ((round % 2)); then what=Datensicherung; span=$backup_ms; else what=Wiederherstellung; span=$restore_ms; fi
     delay=$((RANDOM % (span + 1)))
-    if [[ $what == Datensicherung ]]; then backup >/dev/null 2>&1 & else restore >/dev/null 2>&1 & fi
+    # The program itself in the background (not a function, whose subshell
+    # would be killed while the program runs on).
+    if [[ $what == Datensicherung ]]; then
+        "$EXE" --programmordner "$DIR" --datensicherung >/dev/null 2>&1 &
+    else
+        "$EXE" --programmordner "$DIR" --wiederherstellen "$GENERATION" \
+            --anwender Administrator < <(printf '%s\n' "$ADMIN") >/dev/null 2>&1 &
+    fi
     pid=$!
     sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true

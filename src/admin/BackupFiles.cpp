@@ -69,6 +69,7 @@ CopyCheck checkCopy(const QString& path, const QString& key, bool isDataFile) {
     }
     if (info.size() < kPageSize || info.size() % kPageSize != 0) {
         c.problem = QStringLiteral("Die Datei ist unvollständig (abgeschnitten).");
+        c.damaged = true;
         return c;
     }
     try {
@@ -77,6 +78,7 @@ CopyCheck checkCopy(const QString& path, const QString& key, bool isDataFile) {
         if (result.toString() != QLatin1String("ok")) {
             c.problem = QStringLiteral("Die Datei ist beschädigt.");
             c.detail = result.toString();
+            c.damaged = true;
             return c;
         }
         c.schemaVersion = db->scalar(QStringLiteral("PRAGMA user_version")).toInt();
@@ -94,6 +96,7 @@ CopyCheck checkCopy(const QString& path, const QString& key, bool isDataFile) {
                                        "öffnen (anderes Kennwort oder keine Datendatei).");
         } else {
             c.problem = QStringLiteral("Die Datei ist beschädigt.");
+            c.damaged = true;
         }
         c.detail = e.text();
         return c;

@@ -20,9 +20,10 @@ void exportEncrypted(const QString& source, const QString& sourceKey, const QStr
 struct CopyCheck {
     bool ok = false;
     bool wrongKey = false; // the key does not open it (or it is no data file at all)
+    bool damaged = false;  // cut off, or its pages do not hold together
     int schemaVersion = 0;
-    QString problem;       // German, for the message box
-    QString detail;        // the engine's own words, for the error log
+    QString problem; // German, for the message box
+    QString detail;  // the engine's own words, for the error log
 };
 CopyCheck checkCopy(const QString& path, const QString& key, bool isDataFile);
 

@@ -55,8 +55,7 @@ QString BackupFolder::stagingPath(const QString& purpose, const QString& fileNam
                                  QStringLiteral(".tmp"));
 }
 
-void BackupFolder::cleanUp(const QString& backupDir, const QString& liveFile,
-                           const QString& key) {
+void BackupFolder::cleanUp(const QString& backupDir, const QString& liveFile, const QString& key) {
     const QString dataFolder = QFileInfo(liveFile).absolutePath();
     const QStringList tmp = {QStringLiteral("*.tmp"), QStringLiteral("*.tmp-journal")};
     cleanFolder(backupDir, dataFolder, key, tmp);

@@ -28,19 +28,25 @@ int readNumber(Database& db, const QString& key, int fallback) {
 }
 } // namespace
 
-int keptGenerations(Database& db) { return readNumber(db, kGenerations, kDefaultGenerations); }
+int keptGenerations(Database& db) {
+    return readNumber(db, kGenerations, kDefaultGenerations);
+}
 
 void setKeptGenerations(Database& db, int n) {
     write(db, kGenerations, QString::number(qMax(1, n)));
 }
 
-int reminderDays(Database& db) { return readNumber(db, kReminderDays, kDefaultReminderDays); }
+int reminderDays(Database& db) {
+    return readNumber(db, kReminderDays, kDefaultReminderDays);
+}
 
 void setReminderDays(Database& db, int days) {
     write(db, kReminderDays, QString::number(qMax(1, days)));
 }
 
-QDateTime lastBackup(Database& db) { return dateTimeFromDb(read(db, kLastBackup)); }
+QDateTime lastBackup(Database& db) {
+    return dateTimeFromDb(read(db, kLastBackup));
+}
 
 void setLastBackup(Database& db, const QDateTime& when) {
     write(db, kLastBackup, toDbDateTime(when));

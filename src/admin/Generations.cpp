@@ -38,7 +38,9 @@ QList<ArchiveFile> archiveFiles(const QString& dataFolder) {
     return list;
 }
 
-QString archiveFileName(int year) { return QStringLiteral("Archiv-%1.mdb").arg(year); }
+QString archiveFileName(int year) {
+    return QStringLiteral("Archiv-%1.mdb").arg(year);
+}
 
 QString archiveListPath(const QString& generation) {
     QString p = generation;
@@ -76,8 +78,8 @@ void writeArchiveList(const QString& generation, const QList<ArchiveCopy>& copie
     QTextStream out(&f);
     out << kListHeader << '\n';
     for (const ArchiveCopy& c : copies)
-        out << c.year << '\t' << c.file << '\t' << c.sourceSize << '\t' << c.sourceModified
-            << '\t' << QString::fromLatin1(c.sha256.toHex()) << '\n';
+        out << c.year << '\t' << c.file << '\t' << c.sourceSize << '\t' << c.sourceModified << '\t'
+            << QString::fromLatin1(c.sha256.toHex()) << '\n';
     out.flush();
     f.close();
     if (f.error() != QFileDevice::NoError) {
@@ -127,12 +129,12 @@ GenerationInfo describeGeneration(const QString& path, const QString& key) {
         auto db = Database::open(path, key);
         g.customers = db->scalar(QStringLiteral("SELECT count(*) FROM Kunden")).toInt();
         g.invoices = db->scalar(QStringLiteral("SELECT count(*) FROM RechnungsKopf")).toInt();
-        const QueryResult r = db->query(
-            QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
-                           "ORDER BY RechnungsJahr DESC, RechnungsNr DESC LIMIT 1"));
+        const QueryResult r =
+            db->query(QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
+                                     "ORDER BY RechnungsJahr DESC, RechnungsNr DESC LIMIT 1"));
         if (!r.isEmpty())
-            g.newestInvoice = QStringLiteral("%1-%2").arg(r.rows[0][0].toInt()).arg(
-                r.rows[0][1].toInt());
+            g.newestInvoice =
+                QStringLiteral("%1-%2").arg(r.rows[0][0].toInt()).arg(r.rows[0][1].toInt());
         g.readable = true;
     } catch (const DbError& e) {
         g.wrongKey = e.number() == Err::WrongPassword;

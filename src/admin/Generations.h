@@ -26,10 +26,10 @@ QString archiveFileName(int year);
 // One archive copy a generation relies on.
 struct ArchiveCopy {
     int year = 0;
-    QString file;             // relative to the backup folder
-    qint64 sourceSize = 0;    // the live archive as it was copied,
+    QString file;              // relative to the backup folder
+    qint64 sourceSize = 0;     // the live archive as it was copied,
     qint64 sourceModified = 0; // so an unchanged year is not copied again
-    QByteArray sha256;        // of the copy, checked before it is restored
+    QByteArray sha256;         // of the copy, checked before it is restored
 };
 struct ArchiveList {
     bool present = false; // false: the list file is missing

@@ -4,6 +4,7 @@
 #include "BackupFolder.h"
 #include "Generations.h"
 
+#include "data/DataFile.h"
 #include "data/Database.h"
 #include "data/ErrorLog.h"
 #include "data/FileSafety.h"
@@ -41,8 +42,8 @@ Prepared prepare(const QString& live, const QString& staging, const QString& old
         p.dataId = Presence::renewDataId(*Database::open(staging, newKey));
     const CopyCheck check = checkCopy(staging, newKey, isDataFile);
     if (!check.ok)
-        throw FileError(EIO, QStringLiteral("%1 %2").arg(QFileInfo(live).fileName(),
-                                                          check.problem));
+        throw FileError(EIO,
+                        QStringLiteral("%1 %2").arg(QFileInfo(live).fileName(), check.problem));
     adoptOwnerAndMode(staging, live);
     return p;
 }
@@ -80,8 +81,7 @@ RekeyOutcome changeDataFileKey(const QString& liveFile, const QString& backupDir
         files << prepare(liveFile, folder->stagingPath(kPurpose, QFileInfo(liveFile).fileName()),
                          oldKey, newKey, true);
         for (const ArchiveFile& a : archiveFiles(QFileInfo(liveFile).absolutePath()))
-            files << prepare(a.path,
-                             folder->stagingPath(kPurpose, QFileInfo(a.path).fileName()),
+            files << prepare(a.path, folder->stagingPath(kPurpose, QFileInfo(a.path).fileName()),
                              oldKey, newKey, false);
     } catch (const DbError& e) {
         for (const Prepared& p : files)
@@ -114,13 +114,15 @@ RekeyOutcome changeDataFileKey(const QString& liveFile, const QString& backupDir
     }
     files.clear();
     out.kept = Config::keepDatabasePassword(newKey);
+    SetReportConnection(); // reports open the file with the new key from now on
     return out;
 }
 
 void rekeyLocalFile(const QString& path, const QString& oldKey, const QString& newKey) {
-    const QString staging = QDir(QFileInfo(path).absolutePath())
-                                .filePath(QStringLiteral("Arbeitsdatei-%1-%2.tmp")
-                                              .arg(kPurpose, QFileInfo(path).fileName()));
+    const QString staging =
+        QDir(QFileInfo(path).absolutePath())
+            .filePath(
+                QStringLiteral("Arbeitsdatei-%1-%2.tmp").arg(kPurpose, QFileInfo(path).fileName()));
     try {
         prepare(path, staging, oldKey, newKey, false);
         renameDurably(staging, path);

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-
 namespace zrv {
 
 namespace {
@@ -29,7 +28,7 @@ struct Range {
 
 // What the replaced file knew that must survive the restore.
 struct Replaced {
-    QHash<QString, Range> ranges;  // by Schluessel
+    QHash<QString, Range> ranges;    // by Schluessel
     QList<QPair<int, int>> invoices; // (year, number)
 };
 
@@ -66,10 +65,10 @@ void carryOver(Database& db, const Replaced& replaced, RestoreOutcome& out) {
         if (it->value <= before)
             continue;
         const QString name = it->name.isEmpty() ? it.key() : it->name;
-        out.issuedAfter << (it->value == before + 1
-                                ? QStringLiteral("%1: %2").arg(name).arg(it->value)
-                                : QStringLiteral("%1: %2 bis %3").arg(name).arg(before + 1).arg(
-                                      it->value));
+        out.issuedAfter
+            << (it->value == before + 1
+                    ? QStringLiteral("%1: %2").arg(name).arg(it->value)
+                    : QStringLiteral("%1: %2 bis %3").arg(name).arg(before + 1).arg(it->value));
     }
     out.issuedAfter.sort();
     for (const auto& [year, number] : replaced.invoices)
@@ -185,6 +184,17 @@ RestoreOutcome restoreGeneration(const RestoreRequest& r, const Progress& progre
                        QStringLiteral("Die Sicherung kann nicht wiederhergestellt werden: ") +
                            archives.problem);
 
+    // Only a sound file or a damaged one is replaced: one that merely does not
+    // fit this program (another pass phrase, a newer version) is left alone.
+    const CopyCheck liveCheck = checkCopy(r.liveFile, key, true);
+    const bool liveExists = QFileInfo::exists(r.liveFile);
+    if (liveExists && !liveCheck.ok && !liveCheck.damaged)
+        return failure(RestoreOutcome::DataUnusable,
+                       QStringLiteral("Die Datendatei '%1' passt nicht zu diesem Arbeitsplatz: %2"
+                                      "\r\nIst sie beschädigt, verschieben Sie sie zuerst an "
+                                      "einen anderen Ort und stellen Sie dann wieder her.")
+                           .arg(QDir::toNativeSeparators(r.liveFile), liveCheck.problem));
+
     std::unique_ptr<BackupFolder> folder;
     try {
         makeFolder(QFileInfo(r.liveFile).absolutePath());
@@ -197,7 +207,7 @@ RestoreOutcome restoreGeneration(const RestoreRequest& r, const Progress& progre
 
     RestoreOutcome out;
     out.notes = archives.notes;
-    const bool liveSound = checkCopy(r.liveFile, key, true).ok;
+    const bool liveSound = liveCheck.ok;
     if (liveSound) {
         say(QStringLiteral("Aktueller Stand wird gesichert ..."));
         const BackupOutcome before =
@@ -208,7 +218,7 @@ RestoreOutcome restoreGeneration(const RestoreRequest& r, const Progress& progre
                                           "wurde nichts wiederhergestellt.\r\n") +
                                before.description);
         out.previousState = before.generation;
-    } else if (QFileInfo::exists(r.liveFile)) {
+    } else if (liveExists) {
         // A damaged file is kept as it is, for whoever wants to look at it.
         const QString aside = QDir(rejectedFolder(r.backupDir))
                                   .filePath(QStringLiteral("Daten_vor_Wiederherstellung_%1.mdb")
@@ -222,8 +232,8 @@ RestoreOutcome restoreGeneration(const RestoreRequest& r, const Progress& progre
         }
     }
 
-    const QString staging = folder->stagingPath(QStringLiteral("Wiederherstellung"),
-                                                QFileInfo(r.liveFile).fileName());
+    const QString staging =
+        folder->stagingPath(QStringLiteral("Wiederherstellung"), QFileInfo(r.liveFile).fileName());
     QString dataId;
     try {
         // Held until the new file is in place: nobody writes in between, so the

@@ -17,12 +17,13 @@ struct RestoreRequest {
 struct RestoreOutcome {
     enum Kind {
         Done,
-        WrongKey,    // the backup does not open with the key given
-        Refused,     // the backup (or an archive copy it needs) failed its check
-        Busy,        // another backup or restore works with the backup folder
-        InUse,       // another program holds the data file
+        WrongKey,     // the backup does not open with the key given
+        Refused,      // the backup (or an archive copy it needs) failed its check
+        Busy,         // another backup or restore works with the backup folder
+        InUse,        // another program holds the data file
+        DataUnusable, // the data file opens with another key or is of a newer version
         BackupFailed, // the backup of the current state failed; nothing replaced
-        NotWritable, // the data folder cannot be written; nothing replaced
+        NotWritable,  // the data folder cannot be written; nothing replaced
     } kind = Done;
     QString description;         // German
     QString previousState;       // the generation made of the replaced file

@@ -74,8 +74,10 @@ frmDatensicherung::frmDatensicherung(QWidget* parent) : QWidget(parent) {
     m_reminderDays->setSuffix(QStringLiteral(" Tagen"));
     m_reminderDays->setToolTip(QStringLiteral("Ist die letzte Sicherung älter, erinnert das "
                                               "Programm nach der Anmeldung und beim Beenden."));
-    for (QSpinBox* box : {m_generations, m_reminderDays})
+    for (QSpinBox* box : {m_generations, m_reminderDays}) {
+        box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 14);
         connect(box, &QSpinBox::editingFinished, this, &frmDatensicherung::saveSettings);
+    }
     auto* settings = new QFormLayout;
     settings->addRow(QStringLiteral("Aufzubewahrende Sicherungen:"), m_generations);
     settings->addRow(QStringLiteral("Erinnern nach:"), m_reminderDays);
@@ -113,8 +115,10 @@ void frmDatensicherung::Aufruf(int mode) {
 void frmDatensicherung::loadSettings() {
     try {
         auto db = OpenDataFile();
-        m_generations->setValue(BackupSettings::keptGenerations(*db));
-        m_reminderDays->setValue(BackupSettings::reminderDays(*db));
+        m_savedGenerations = BackupSettings::keptGenerations(*db);
+        m_savedReminderDays = BackupSettings::reminderDays(*db);
+        m_generations->setValue(m_savedGenerations);
+        m_reminderDays->setValue(m_savedReminderDays);
     } catch (const DbError& e) {
         LogError(e, QStringLiteral("Fehler beim Lesen der Einstellungen"),
                  QStringLiteral("Form_Load;Formular=Datensicherung"));
@@ -125,12 +129,15 @@ void frmDatensicherung::loadSettings() {
 }
 
 void frmDatensicherung::saveSettings() {
-    if (!Session::IsAdmin)
+    if (!Session::IsAdmin || (m_generations->value() == m_savedGenerations &&
+                              m_reminderDays->value() == m_savedReminderDays))
         return;
     try {
         auto db = OpenDataFile();
         BackupSettings::setKeptGenerations(*db, m_generations->value());
         BackupSettings::setReminderDays(*db, m_reminderDays->value());
+        m_savedGenerations = m_generations->value();
+        m_savedReminderDays = m_reminderDays->value();
     } catch (const DbError& e) {
         LogError(e, QStringLiteral("Fehler beim Speichern der Einstellungen"),
                  QStringLiteral("saveSettings;Formular=Datensicherung"));

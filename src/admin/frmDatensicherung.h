@@ -32,6 +32,8 @@ class frmDatensicherung : public QWidget {
     QPushButton* m_cmdErzeugen = nullptr;
     QSpinBox* m_generations = nullptr;
     QSpinBox* m_reminderDays = nullptr;
+    int m_savedGenerations = 0; // as read from or last written to the data file
+    int m_savedReminderDays = 0;
 };
 
 } // namespace zrv

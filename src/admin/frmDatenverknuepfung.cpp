@@ -4,6 +4,7 @@
 #include "Rekey.h"
 #include "frmDatensicherung.h"
 
+#include "data/DataFile.h"
 #include "data/ErrorLog.h"
 #include "data/FileSafety.h"
 #include "ui/DialogService.h"
@@ -162,6 +163,7 @@ void frmDatenverknuepfung::cmdKennwort_Click() {
         }
     }
     const bool kept = Config::keepDatabasePassword(typed);
+    SetReportConnection();
     m_txtKennwort->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblKennwort, m_txtKennwort, m_cmdKennwort})
         w->setVisible(false);

@@ -52,7 +52,7 @@ frmWiederherstellen::frmWiederherstellen(QWidget* parent) : QWidget(parent) {
                              QStringLiteral("Kunden"), QStringLiteral("Rechnungen"),
                              QStringLiteral("Letzte Rechnung"), QStringLiteral("Datei")});
     m_list->header()->setStretchLastSection(true);
-    m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 100,
+    m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 120,
                            m_list->fontMetrics().height() * 14);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             &frmWiederherstellen::selectionChanged);
@@ -192,13 +192,13 @@ void frmWiederherstellen::cmdWiederherstellen_Click() {
     RestoreOutcome out;
     {
         WaitCursor wait;
-        out = restoreGeneration({path, !m_txtKennwort->isHidden() ? m_txtKennwort->text() : QString(),
-                                 ProgramFolder::dataFile(), ProgramFolder::backupDir(),
-                                 Session::CurrentUser},
-                                [this](const QString& text) {
-                                    m_lblHinweis->setText(text);
-                                    m_lblHinweis->repaint();
-                                });
+        out = restoreGeneration(
+            {path, !m_txtKennwort->isHidden() ? m_txtKennwort->text() : QString(),
+             ProgramFolder::dataFile(), ProgramFolder::backupDir(), Session::CurrentUser},
+            [this](const QString& text) {
+                m_lblHinweis->setText(text);
+                m_lblHinweis->repaint();
+            });
     }
     m_lblHinweis->setText(kHinweis);
     switch (out.kind) {

@@ -29,7 +29,9 @@ int fail(int code, const QString& message) {
     return code;
 }
 
-void say(const QString& message) { QTextStream(stdout) << message << '\n'; }
+void say(const QString& message) {
+    QTextStream(stdout) << message << '\n';
+}
 
 // Whether the user is an administrator of the data in that file.
 bool isAdministrator(Database& db, const QString& user, const QString& password) {
@@ -64,8 +66,9 @@ int checkPresence(Database& live) {
                                           "gemeldet:\n%1\nArbeitet dort niemand mehr mit dem "
                                           "Programm? Trotzdem fortfahren?")
                                .arg(list)))
-        return fail(Refused, kExclusiveUse + QStringLiteral("\nDas Programm läuft vielleicht "
-                                                            "noch bei:\n") +
+        return fail(Refused, kExclusiveUse +
+                                 QStringLiteral("\nDas Programm läuft vielleicht "
+                                                "noch bei:\n") +
                                  list);
     Presence::forget(live, silent);
     return Ok;
@@ -80,20 +83,21 @@ int runBackupCommand(const StartOptions& opt) {
     } catch (const DbError&) {
         // runBackup says why the file cannot be used
     }
-    const BackupOutcome out = runBackup(
-        {live, ProgramFolder::backupDir(), opt.ziel, GetWindowsUserName(), nobodyElse});
+    const BackupOutcome out =
+        runBackup({live, ProgramFolder::backupDir(), opt.ziel, GetWindowsUserName(), nobodyElse});
     switch (out.kind) {
     case BackupOutcome::Done:
-        say(QStringLiteral("Datensicherung angelegt: %1").arg(QDir::toNativeSeparators(out.generation)));
+        say(QStringLiteral("Datensicherung angelegt: %1")
+                .arg(QDir::toNativeSeparators(out.generation)));
         if (!opt.ziel.isEmpty())
             say(QStringLiteral("Die Datenbank wurde in das Zielverzeichnis kopiert: %1")
                     .arg(QDir::toNativeSeparators(opt.ziel)));
         return Ok;
     case BackupOutcome::CopyFailed:
-        return fail(OutputError, QStringLiteral("Datensicherung angelegt: %1\nDie Datei konnte "
-                                                "nicht kopiert werden: %2")
-                                     .arg(QDir::toNativeSeparators(out.generation),
-                                          out.description));
+        return fail(OutputError,
+                    QStringLiteral("Datensicherung angelegt: %1\nDie Datei konnte "
+                                   "nicht kopiert werden: %2")
+                        .arg(QDir::toNativeSeparators(out.generation), out.description));
     case BackupOutcome::Busy:
     case BackupOutcome::CheckFailed:
         return fail(Refused, out.description);
@@ -113,16 +117,16 @@ int runRestoreCommand(const StartOptions& opt) {
                                           "Administrator die Sicherung wiederherstellt."));
     const QString file = QFileInfo(opt.wiederherstellen).absoluteFilePath();
     if (!QFileInfo(file).isFile())
-        return fail(Refused, QStringLiteral("Die Sicherung %1 gibt es nicht.")
-                                 .arg(QDir::toNativeSeparators(file)));
+        return fail(
+            Refused,
+            QStringLiteral("Die Sicherung %1 gibt es nicht.").arg(QDir::toNativeSeparators(file)));
     if (!ProgramFolder::linkedDataFile().isEmpty())
         return fail(Refused, QStringLiteral("Eine Datensicherung kann nur auf dem Server "
                                             "wiederhergestellt werden."));
     Session::CurrentUser = opt.anwender;
     const bool terminal = isatty(STDIN_FILENO);
     const QString password = readSecretLine(
-        QStringLiteral("Kennwort für den Anwender %1: ").arg(opt.anwender).toLocal8Bit(),
-        terminal);
+        QStringLiteral("Kennwort für den Anwender %1: ").arg(opt.anwender).toLocal8Bit(), terminal);
     const QString live = ProgramFolder::dataFile();
     const QString key = Config::databasePassword();
     QString backupKey;
@@ -185,6 +189,8 @@ int runRestoreCommand(const StartOptions& opt) {
         return fail(OutputError, out.description);
     case RestoreOutcome::InUse:
         return fail(Refused, kExclusiveUse);
+    case RestoreOutcome::DataUnusable:
+        return fail(DataFileError, out.description);
     default:
         return fail(Refused, out.description);
     }

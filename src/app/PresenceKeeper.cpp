@@ -43,7 +43,9 @@ PresenceKeeper::PresenceKeeper(QObject* parent) : QObject(parent) {
     connect(m_timer, &QTimer::timeout, this, &PresenceKeeper::beat);
 }
 
-PresenceKeeper::~PresenceKeeper() { stop(); }
+PresenceKeeper::~PresenceKeeper() {
+    stop();
+}
 
 void PresenceKeeper::start(const QString& user) {
     m_user = user;

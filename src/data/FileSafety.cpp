@@ -14,9 +14,13 @@
 namespace zrv {
 
 namespace {
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 class Fd {
   public:
@@ -94,7 +98,8 @@ QString fileErrorReason(int code) {
 }
 
 void throwFileError(int code, const QString& what, const QString& path) {
-    throw FileError(code, QStringLiteral("%1 '%2': %3").arg(what, shown(path), fileErrorReason(code)));
+    throw FileError(code,
+                    QStringLiteral("%1 '%2': %3").arg(what, shown(path), fileErrorReason(code)));
 }
 
 void makeFolder(const QString& folder) {
@@ -227,7 +232,9 @@ bool sameFileSystem(const QString& a, const QString& b) {
            sa.st_dev == sb.st_dev;
 }
 
-void removeQuietly(const QString& path) { ::unlink(native(path).constData()); }
+void removeQuietly(const QString& path) {
+    ::unlink(native(path).constData());
+}
 
 FolderLock::FolderLock(const QString& lockFile) : m_path(lockFile) {}
 

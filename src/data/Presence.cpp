@@ -10,12 +10,18 @@
 namespace zrv::Presence {
 
 namespace {
-QString nowUtc() { return toDbDateTime(QDateTime::currentDateTimeUtc()); }
+QString nowUtc() {
+    return toDbDateTime(QDateTime::currentDateTimeUtc());
+}
 
-QString machineId() { return QString::fromLatin1(QSysInfo::machineUniqueId().toHex()); }
+QString machineId() {
+    return QString::fromLatin1(QSysInfo::machineUniqueId().toHex());
+}
 
 // A process on this machine that no longer exists can be told for certain.
-bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+bool processGone(qint64 pid) {
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 } // namespace
 
 QString instanceId() {
@@ -33,8 +39,8 @@ void announce(Database& db, const QString& user) {
     db.exec(QStringLiteral("INSERT INTO Anwesenheit (InstanzID, Anwender, Arbeitsplatz, "
                            "RechnerID, ProzessID, Angemeldet, Lebenszeichen) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {instanceId(), user, QSysInfo::machineHostName(), machineId(),
-             qint64(::getpid()), now, now});
+            {instanceId(), user, QSysInfo::machineHostName(), machineId(), qint64(::getpid()), now,
+             now});
 }
 
 void withdraw(Database& db) {
@@ -42,11 +48,11 @@ void withdraw(Database& db) {
 }
 
 QList<PresenceEntry> others(Database& db) {
-    const QueryResult r = db.query(
-        QStringLiteral("SELECT InstanzID, Anwender, Arbeitsplatz, RechnerID, ProzessID, "
-                       "Lebenszeichen FROM Anwesenheit WHERE InstanzID <> ? "
-                       "ORDER BY Lebenszeichen DESC"),
-        {instanceId()});
+    const QueryResult r =
+        db.query(QStringLiteral("SELECT InstanzID, Anwender, Arbeitsplatz, RechnerID, ProzessID, "
+                                "Lebenszeichen FROM Anwesenheit WHERE InstanzID <> ? "
+                                "ORDER BY Lebenszeichen DESC"),
+                 {instanceId()});
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString here = machineId();
     QList<PresenceEntry> list;
@@ -76,8 +82,9 @@ void forget(Database& db, const QList<PresenceEntry>& entries) {
 }
 
 QString readDataId(Database& db) {
-    return db.scalar(QStringLiteral("SELECT Wert FROM Einstellungen WHERE Schluessel = ?"),
-                     {QStringLiteral("DatenbestandID")})
+    return db
+        .scalar(QStringLiteral("SELECT Wert FROM Einstellungen WHERE Schluessel = ?"),
+                {QStringLiteral("DatenbestandID")})
         .toString();
 }
 
@@ -94,8 +101,12 @@ namespace {
 QString g_knownDataId;
 }
 
-QString knownDataId() { return g_knownDataId; }
-void setKnownDataId(const QString& id) { g_knownDataId = id; }
+QString knownDataId() {
+    return g_knownDataId;
+}
+void setKnownDataId(const QString& id) {
+    g_knownDataId = id;
+}
 
 QString describe(const QList<PresenceEntry>& entries) {
     QStringList lines;

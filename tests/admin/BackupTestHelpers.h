@@ -23,12 +23,11 @@ inline QByteArray fileBytes(const QString& path) {
 
 // Every table of a data file, row by row, in a fixed order.
 using TableDump = QMap<QString, QVector<QVector<QVariant>>>;
-inline TableDump dumpTables(const QString& path, const QString& key,
-                            const QStringList& skip = {}) {
+inline TableDump dumpTables(const QString& path, const QString& key, const QStringList& skip = {}) {
     auto db = Database::open(path, key);
     TableDump dump;
-    const QueryResult tables = db->query(
-        "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    const QueryResult tables =
+        db->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     for (const auto& row : tables.rows) {
         const QString t = row[0].toString();
         if (skip.contains(t))

@@ -244,7 +244,8 @@ class TestDatensicherung : public QObject {
             db->exec("INSERT INTO Logbuch (FehlerNr, Beschreibung) VALUES (1, 'offen')");
         open();
         run();
-        QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
+        QVERIFY2(f->dialogs()->texts() == QStringList{"Datensicherung erfolgreich durchgeführt!"},
+                 qPrintable(f->dialogs()->texts().join('|')));
         db->commit();
         QCOMPARE(f->count("Logbuch", "Beschreibung = 'offen'"), other == "write" ? 1 : 0);
         const QStringList generations = generationFiles(QDir(f->folder()).filePath("Backup"));
@@ -287,7 +288,9 @@ class TestDatensicherung : public QObject {
         open();
         run();
         QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
-        QCOMPARE(bytes(live()), bytes(backupFile()));
+        const QStringList generations = generationFiles(QDir(f->folder()).filePath("Backup"));
+        QCOMPARE(generations.size(), 1);
+        QCOMPARE(bytes(backupFile()), bytes(generations.first()));
     }
 
     void createStructureCopy() {

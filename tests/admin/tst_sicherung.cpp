@@ -40,7 +40,9 @@ class TestSicherung : public QObject {
     }
     // What a restore leaves differently on purpose: the presence record, the
     // moment of the last backup and the content's identity.
-    static QStringList volatileTables() { return {"Anwesenheit", "Einstellungen", "NummernKreise"}; }
+    static QStringList volatileTables() {
+        return {"Anwesenheit", "Einstellungen", "NummernKreise"};
+    }
 
   private slots:
     void init() { f = std::make_unique<Fixture>(true); }
@@ -69,8 +71,9 @@ class TestSicherung : public QObject {
             QVERIFY2(!raw.contains(customer.toUtf8()), qPrintable(path));
             auto plain = Database::openPlain(path);
             QVERIFY_THROWS_EXCEPTION(DbError, plain->scalar("SELECT count(*) FROM sqlite_master"));
-            QVERIFY(Database::open(path, key())->scalar("SELECT count(*) FROM sqlite_master")
-                        .toInt() > 0);
+            QVERIFY(
+                Database::open(path, key())->scalar("SELECT count(*) FROM sqlite_master").toInt() >
+                0);
         }
     }
 
@@ -113,7 +116,6 @@ class TestSicherung : public QObject {
                 } catch (const DbError&) {
                 }
                 QThread::msleep(2); // a busy office, not a machine gun
-
             }
         });
         writer->start();
@@ -129,9 +131,9 @@ class TestSicherung : public QObject {
             QCOMPARE(out.kind, BackupOutcome::Done);
             auto db = Database::open(out.generation, key());
             QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
-            QCOMPARE(db->scalar("SELECT count(*) FROM Logbuch WHERE Beschreibung = 'paar'").toInt(),
-                     db->scalar("SELECT count(*) FROM AnwenderLogin WHERE Anwender = 'paar'")
-                         .toInt());
+            QCOMPARE(
+                db->scalar("SELECT count(*) FROM Logbuch WHERE Beschreibung = 'paar'").toInt(),
+                db->scalar("SELECT count(*) FROM AnwenderLogin WHERE Anwender = 'paar'").toInt());
         }
     }
 
@@ -166,8 +168,8 @@ class TestSicherung : public QObject {
     }
 
     void numbersGivenAfterTheBackupAreNeverGivenAgain() {
-        const int reAus = f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'")
-                              .toInt();
+        const int reAus =
+            f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'").toInt();
         const BackupOutcome out = backup();
         const int customer = f->scalar("SELECT MIN(KundenNr) FROM Kunden").toInt();
         for (int i = 1; i <= 3; ++i) {
@@ -183,9 +185,9 @@ class TestSicherung : public QObject {
         QCOMPARE(f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'").toInt(),
                  reAus + 3);
         QCOMPARE(NextNumber("ReAus"), reAus + 4);
-        QCOMPARE(r.missingInvoices, QStringList({QString("2026-%1").arg(reAus + 1),
-                                                 QString("2026-%1").arg(reAus + 2),
-                                                 QString("2026-%1").arg(reAus + 3)}));
+        QCOMPARE(r.missingInvoices,
+                 QStringList({QString("2026-%1").arg(reAus + 1), QString("2026-%1").arg(reAus + 2),
+                              QString("2026-%1").arg(reAus + 3)}));
         QCOMPARE(r.issuedAfter.size(), 2);
         QVERIFY2(r.issuedAfter.contains(QString("Rechnungsausgang (Rechnungs- und Gutschrift-Nr.): "
                                                 "%1 bis %2")
@@ -239,12 +241,51 @@ class TestSicherung : public QObject {
         QCOMPARE(filesIn(dataFolder()), QStringList{"Daten.mdb"});
     }
 
+    void stateOfTheLiveFileDecidesTheRestore_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("damaged") << "damaged" << int(RestoreOutcome::Done);
+        QTest::newRow("lost") << "lost" << int(RestoreOutcome::Done);
+        QTest::newRow("another pass phrase") << "key" << int(RestoreOutcome::DataUnusable);
+    }
+    void stateOfTheLiveFileDecidesTheRestore() {
+        QFETCH(QString, state);
+        QFETCH(int, kind);
+        const BackupOutcome out = backup();
+        const int customers = f->count("Kunden");
+        if (state == "damaged") {
+            QFile file(live());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.resize(file.size() / 2 + 100);
+        } else if (state == "lost") {
+            QVERIFY(QFile::remove(live()));
+        } else {
+            rekeyLocalFile(live(), key(), "Ein-fremdes-Kennwort");
+        }
+        const QByteArray before = fileBytes(live());
+        const RestoreOutcome r = restore(out.generation);
+        QCOMPARE(int(r.kind), kind);
+        if (kind != RestoreOutcome::Done) {
+            QVERIFY2(r.description.contains("passt nicht zu diesem Arbeitsplatz"),
+                     qPrintable(r.description));
+            QCOMPARE(fileBytes(live()), before);
+            return;
+        }
+        QCOMPARE(f->count("Kunden"), customers);
+        QVERIFY(r.previousState.isEmpty());
+        // A damaged file is kept aside as it was.
+        const QStringList aside = filesIn(rejectedFolder(backupDir()));
+        QCOMPARE(aside.size(), state == "damaged" ? 1 : 0);
+        if (state == "damaged")
+            QCOMPARE(fileBytes(QDir(rejectedFolder(backupDir())).filePath(aside.first())), before);
+    }
+
     void backupWithAnotherKeyAsksForIt() {
         const BackupOutcome old = backup();
         Config::setDatabasePassword({});
-        QCOMPARE(changeDataFileKey(live(), backupDir(), "Administrator", "Neues-Kennwort-2026")
-                     .kind,
-                 RekeyOutcome::Done);
+        QCOMPARE(
+            changeDataFileKey(live(), backupDir(), "Administrator", "Neues-Kennwort-2026").kind,
+            RekeyOutcome::Done);
         QCOMPARE(key(), QString("Neues-Kennwort-2026"));
         QCOMPARE(restore(old.generation).kind, RestoreOutcome::WrongKey);
         QCOMPARE(restore(old.generation, "falsch").kind, RestoreOutcome::WrongKey);
@@ -300,9 +341,9 @@ class TestSicherung : public QObject {
             const BackupOutcome out = backup();
             QCOMPARE(restore(out.generation).kind, RestoreOutcome::Done);
         } else {
-            QCOMPARE(changeDataFileKey(live(), backupDir(), "Administrator", "Noch-ein-Kennwort")
-                         .kind,
-                     RekeyOutcome::Done);
+            QCOMPARE(
+                changeDataFileKey(live(), backupDir(), "Administrator", "Noch-ein-Kennwort").kind,
+                RekeyOutcome::Done);
         }
         const struct stat after = statOf(live());
         QVERIFY(after.st_ino != before.st_ino);
@@ -430,8 +471,8 @@ class TestSicherung : public QObject {
         // is put in place once the program runs with the new key.
         writeArchive(dataFolder(), 2025, {"A"});
         const QString archive = QDir(dataFolder()).filePath("Archiv-2025.mdb");
-        const QString prepared = QDir(backupDir()).filePath(
-            "Arbeitsdatei-Kennwortwechsel-Archiv-2025.mdb.tmp");
+        const QString prepared =
+            QDir(backupDir()).filePath("Arbeitsdatei-Kennwortwechsel-Archiv-2025.mdb.tmp");
         rekeyLocalFile(live(), key(), "Neu-und-lang-genug");
         QVERIFY(QFile::copy(archive, prepared));
         rekeyLocalFile(prepared, key(), "Neu-und-lang-genug");
@@ -458,8 +499,8 @@ class TestSicherung : public QObject {
         const BackupOutcome out = backup();
         ::umask(old);
         QCOMPARE(out.kind, BackupOutcome::Done);
-        for (const QString& name : {QFileInfo(out.generation).fileName(), QString("Daten.mdb"),
-                                    QString("Backup.txt")})
+        for (const QString& name :
+             {QFileInfo(out.generation).fileName(), QString("Daten.mdb"), QString("Backup.txt")})
             QCOMPARE(int(statOf(QDir(backupDir()).filePath(name)).st_mode & 0777), fileMode);
     }
 

@@ -7,6 +7,7 @@
 #include "admin/frmDatenbankkennwort.h"
 #include "admin/frmDatenverknuepfung.h"
 #include "admin/frmWiederherstellen.h"
+#include "data/DataFile.h"
 #include "data/ErrorLog.h"
 #include "data/Presence.h"
 #include "ui/WindowHost.h"
@@ -211,14 +212,18 @@ class TestWiederherstellen : public QObject {
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("message");
         const QString now = "plorvatken5831plor";
-        QTest::newRow("wrong current") << "falsch" << "Ein-langes-Kennwort" << "Ein-langes-Kennwort"
+        QTest::newRow("wrong current") << "falsch"
+                                       << "Ein-langes-Kennwort"
+                                       << "Ein-langes-Kennwort"
                                        << "Das bisherige Datenbankkennwort ist nicht richtig.";
-        QTest::newRow("too short") << now << "kurz" << "kurz"
+        QTest::newRow("too short") << now << "kurz"
+                                   << "kurz"
                                    << "Das neue Kennwort muss mindestens 12 Zeichen lang sein.";
-        QTest::newRow("repeat differs") << now << "Ein-langes-Kennwort" << "Ein-langes-Kennwor"
+        QTest::newRow("repeat differs") << now << "Ein-langes-Kennwort"
+                                        << "Ein-langes-Kennwor"
                                         << "Die beiden neuen Kennwörter stimmen nicht überein.";
-        QTest::newRow("unchanged") << now << now << now
-                                   << "Das neue Kennwort ist dasselbe wie das bisherige.";
+        QTest::newRow("unchanged")
+            << now << now << now << "Das neue Kennwort ist dasselbe wie das bisherige.";
     }
     void passPhraseChangeChecksItsInput() {
         QFETCH(QString, current);
@@ -251,6 +256,7 @@ class TestWiederherstellen : public QObject {
         QCOMPARE(Config::databasePassword(), QString("Meisterbetrieb-2026!"));
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(f->dataFile(), "plorvatken5831plor"));
         QVERIFY(OpenDataFile()->scalar("SELECT count(*) FROM Kunden").toInt() > 0);
+        QCOMPARE(reportConnection().password, QString("Meisterbetrieb-2026!"));
         QCOMPARE(generationFiles(backupDir()).size(), 1);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!findWindow("frmDatenbankkennwort"));
@@ -269,9 +275,8 @@ class TestWiederherstellen : public QObject {
         f->dialogs()->clear();
         key->setText("Geaendert-am-Server");
         QTest::keyClick(key, Qt::Key_Return);
-        QCOMPARE(f->dialogs()->texts(),
-                 QStringList{"Das Datenbankkennwort wurde übernommen.\r\n"
-                             "Bitte starten Sie das Programm neu ..."});
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Das Datenbankkennwort wurde übernommen.\r\n"
+                                                    "Bitte starten Sie das Programm neu ..."});
         QVERIFY(key->isHidden());
         QCOMPARE(Config::databasePassword(), QString("Geaendert-am-Server"));
         QCOMPARE(QSettings("ZRV Tallmark", "Settings").value("Datenbankkennwort").toString(),

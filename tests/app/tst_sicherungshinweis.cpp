@@ -74,7 +74,9 @@ class TestSicherungshinweis : public QObject {
             setLastBackup(QDateTime::currentDateTime().addDays(-daysAgo));
         afterSignIn(mdi.get(), "Administrator");
         QVERIFY(reminder());
-        QVERIFY(reminder()->text().startsWith(text));
+        QVERIFY2(text.isEmpty() ? reminder()->text().isEmpty()
+                                : reminder()->text().startsWith(text),
+                 qPrintable(reminder()->text()));
         QCOMPARE(reminder()->isHidden(), text.isEmpty());
         // A window writing the status text leaves the reminder standing.
         SetStatusText("Kunden-Akte geladen...");
