@@ -1,6 +1,7 @@
 #include "app/DatabaseKey.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
+#include "einvoice/IncomingCommand.h"
 #include "reports/ReportCommand.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
     bool create = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        headless |= a == "--bericht";
+        headless |= a == "--bericht" || a == "--eingangsrechnung" ||
+                    a.startsWith("--eingangsrechnung=");
         create |= a == "--neue-datenbank" || a == "--datensicherung" ||
                   a.startsWith("--wiederherstellen");
     }
@@ -64,6 +66,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
     const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
                                       QStringLiteral("Startet ohne Startbild."));
+    const QCommandLineOption eingang(QStringLiteral("eingangsrechnung"),
+                                     QStringLiteral("E-Rechnung (XRechnung, ZUGFeRD) einlesen, "
+                                                    "prüfen und ins Buchungsjournal buchen."),
+                                     QStringLiteral("datei"));
     const QCommandLineOption backup(QStringLiteral("datensicherung"),
                                     QStringLiteral("Legt eine Datensicherung an."));
     const QCommandLineOption ziel(QStringLiteral("ziel"),
@@ -75,7 +81,7 @@ int main(int argc, char* argv[])
                                                     "(mit --anwender)."),
                                      QStringLiteral("datei"));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, noSplash, backup, ziel, restore});
+                  mahnstufe, kopie, noSplash, eingang, backup, ziel, restore});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -111,5 +117,7 @@ int main(int argc, char* argv[])
         return zrv::runRestoreCommand(opt);
     if (!opt.report.isEmpty())
         return zrv::runReportCommand(opt);
+    if (p.isSet(eingang))
+        return zrv::runIncomingInvoiceCommand(p.value(eingang), opt.anwender);
     return zrv::runStartup(opt);
 }

@@ -3,6 +3,7 @@
 #include "BackupFiles.h"
 
 #include "data/Database.h"
+#include "data/DocumentArchive.h"
 #include "data/FileSafety.h"
 
 #include <QDir>
@@ -26,15 +27,11 @@ const QRegularExpression& generationPattern() {
 } // namespace
 
 QList<ArchiveFile> archiveFiles(const QString& dataFolder) {
-    static const QRegularExpression re(QStringLiteral("^Archiv-(\\d{4})\\.mdb$"));
     QList<ArchiveFile> list;
-    const QStringList names =
-        QDir(dataFolder).entryList({QStringLiteral("Archiv-*.mdb")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const auto m = re.match(name);
-        if (m.hasMatch())
-            list.append({m.captured(1).toInt(), QDir(dataFolder).filePath(name)});
-    }
+    // Any name in the folder does: the archive lies beside the data file.
+    const QString anyFile = QDir(dataFolder).filePath(QStringLiteral("Daten.mdb"));
+    for (int year : DocumentArchive::years(anyFile))
+        list.append({year, DocumentArchive::pathFor(anyFile, year)});
     return list;
 }
 

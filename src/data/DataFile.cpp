@@ -33,7 +33,9 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
-        {4, {QStringLiteral("v4_anwesenheit.sql")}},
+        {2, {QStringLiteral("schema_v2.sql")}},
+        {3, {QStringLiteral("schema_v3.sql")}},
+        {4, {QStringLiteral("schema_v4.sql")}},
     };
     return list;
 }
