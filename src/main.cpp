@@ -1,3 +1,4 @@
+#include "app/DatabaseKey.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
 #include "einvoice/IncomingCommand.h"
@@ -7,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLocale>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -18,7 +20,8 @@ int main(int argc, char* argv[])
         const QByteArray a(argv[i]);
         headless |= a == "--bericht" || a == "--eingangsrechnung" ||
                     a.startsWith("--eingangsrechnung=");
-        create |= a == "--neue-datenbank";
+        create |= a == "--neue-datenbank" || a == "--datensicherung" ||
+                  a.startsWith("--wiederherstellen");
     }
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -67,8 +70,18 @@ int main(int argc, char* argv[])
                                      QStringLiteral("E-Rechnung (XRechnung, ZUGFeRD) einlesen, "
                                                     "prüfen und ins Buchungsjournal buchen."),
                                      QStringLiteral("datei"));
+    const QCommandLineOption backup(QStringLiteral("datensicherung"),
+                                    QStringLiteral("Legt eine Datensicherung an."));
+    const QCommandLineOption ziel(QStringLiteral("ziel"),
+                                  QStringLiteral("Mit --datensicherung: Kopie in dieses "
+                                                 "Verzeichnis."),
+                                  QStringLiteral("ordner"));
+    const QCommandLineOption restore(QStringLiteral("wiederherstellen"),
+                                     QStringLiteral("Stellt die Sicherung wieder her "
+                                                    "(mit --anwender)."),
+                                     QStringLiteral("datei"));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, noSplash, eingang});
+                  mahnstufe, kopie, noSplash, eingang, backup, ziel, restore});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -87,9 +100,21 @@ int main(int argc, char* argv[])
     opt.mahnstufe = p.value(mahnstufe).toInt();
     opt.kopie = p.isSet(kopie);
     opt.ohneStartbild = p.isSet(noSplash);
+    opt.datensicherung = p.isSet(backup);
+    opt.ziel = p.value(ziel);
+    opt.wiederherstellen = p.value(restore);
 
     if (opt.newDatabase)
         return zrv::runCreateDataFile(opt);
+    if (!opt.ziel.isEmpty() && !opt.datensicherung) {
+        std::fputs("--ziel gilt nur mit --datensicherung.\n", stderr);
+        return 2;
+    }
+    zrv::loadDatabasePassword();
+    if (opt.datensicherung)
+        return zrv::runBackupCommand(opt);
+    if (!opt.wiederherstellen.isEmpty())
+        return zrv::runRestoreCommand(opt);
     if (!opt.report.isEmpty())
         return zrv::runReportCommand(opt);
     if (p.isSet(eingang))

@@ -42,7 +42,7 @@ const QList<RightEntries>& rightsTable() {
         {"StammdatenBanken", {"mnuBanken"}},
         {"StammdatenPostleitzahlen", {"mnuPostleitzahlen"}},
         {"StatistikRechnungen", {"mnuGesamtumsatz"}},
-        {"AdminRechte", {"mOptionen"}},
+        {"AdminRechte", {"mOptionen", "mnuWiederherstellen"}},
     };
     return table;
 }

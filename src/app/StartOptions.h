@@ -19,10 +19,19 @@ struct StartOptions {
     int mahnstufe = 0;          // --mahnstufe
     bool kopie = false;         // --kopie
     bool ohneStartbild = false; // --ohne-startbild
+    bool datensicherung = false; // --datensicherung
+    QString ziel;                // --ziel DIR: a further copy of the backup
+    QString wiederherstellen;    // --wiederherstellen DATEI
 };
+
+// Reads one line from standard input; without echo when it is a terminal.
+QString readSecretLine(const char* prompt, bool terminal);
 
 // Creates the data file, asking for the administrator's password. Exit code.
 int runCreateDataFile(const StartOptions& opt);
+// Backup and restore without a window. Exit code.
+int runBackupCommand(const StartOptions& opt);
+int runRestoreCommand(const StartOptions& opt);
 // Start-up of the program with its windows. Exit code.
 int runStartup(const StartOptions& opt);
 

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "AppWindows.h"
 #include "PasswordStore.h"
+#include "PresenceKeeper.h"
 #include "SignIn.h"
 #include "frmMDI.h"
 
@@ -140,6 +141,7 @@ void frmLogin::cmdOK_Click() {
     if (mdi)
         mdi->timer1()->start(10000);
     Session::NextReminderTime = QTime::currentTime();
+    afterSignIn(mdi, user);
 }
 
 void frmLogin::reject() {

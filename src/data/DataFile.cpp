@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "ErrorLog.h"
+#include "FileSafety.h"
 #include "Passwords.h"
 #include "UserRights.h"
 
@@ -34,6 +35,7 @@ const QList<Migration>& migrations()
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
         {2, {QStringLiteral("schema_v2.sql")}},
         {3, {QStringLiteral("schema_v3.sql")}},
+        {4, {QStringLiteral("schema_v4.sql")}},
     };
     return list;
 }
@@ -70,6 +72,7 @@ void createDataFile(const QString& path, const QString& password,
         throw DbError(Err::InvalidCall, QStringLiteral("Kein Kennwort für den Administrator."));
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
+        createPrivateFile(path);
         auto db = Database::open(path, password, true);
         migrateDataFile(*db);
         Transaction t(*db);
@@ -89,6 +92,9 @@ void createDataFile(const QString& path, const QString& password,
         t.commit();
         if (withDemoData)
             addDemoData(*db);
+    } catch (const FileError& e) {
+        QFile::remove(path);
+        throw DbError(Err::FileNotFound, e.text());
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -64,13 +64,39 @@ QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiter
 QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }
 
 namespace Config {
+namespace {
+QString g_password; // set for this run; empty: not set
+PasswordKeeper g_keeper;
+} // namespace
+
 QString databasePassword()
 {
+    if (!g_password.isEmpty())
+        return g_password;
     const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
     if (!env.isEmpty())
         return env;
     return setting(QStringLiteral("Datenbankkennwort"), QStringLiteral("plorvatken5831plor"));
 }
+void setDatabasePassword(const QString& password) { g_password = password; }
+
+void setDatabasePasswordKeeper(PasswordKeeper keeper) { g_keeper = std::move(keeper); }
+
+bool keepDatabasePassword(const QString& password)
+{
+    bool kept = false;
+    if (g_keeper) {
+        kept = g_keeper(password);
+    } else {
+        QSettings s(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"));
+        s.setValue(QStringLiteral("Datenbankkennwort"), password);
+        s.sync();
+        kept = s.status() == QSettings::NoError;
+    }
+    setDatabasePassword(password);
+    return kept;
+}
+
 QString makerWebAddress()
 {
     return setting(QStringLiteral("Herstellerseite"), QStringLiteral("https://www.zrv-tallmark.de"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTime>
+#include <functional>
 
 namespace zrv {
 
@@ -41,7 +42,18 @@ public:
 
 // Settings kept in the per-user settings store ("ZRV Tallmark" / "Settings").
 namespace Config {
+// The data file's pass phrase: the one set for this run, else ZRV_DB_KENNWORT,
+// else the setting "Datenbankkennwort", else the pass phrase of a new installation.
 QString databasePassword();
+// Sets the pass phrase for this run (read from the keyring at start, typed in the
+// data-link window, changed by the administrator); empty forgets it again.
+void setDatabasePassword(const QString& password);
+// Keeps a new pass phrase beyond this run and sets it for this run. The program
+// installs a keeper that prefers the desktop's keyring; without one the setting
+// "Datenbankkennwort" takes it. False when it could not be kept.
+using PasswordKeeper = std::function<bool(const QString&)>;
+void setDatabasePasswordKeeper(PasswordKeeper keeper);
+bool keepDatabasePassword(const QString& password);
 QString makerWebAddress();
 QString makerSupportEmail();
 } // namespace Config

@@ -44,7 +44,7 @@ const QMap<QString, QStringList>& rightEntries() {
         {"StammdatenBanken", {"mnuBanken"}},
         {"StammdatenPostleitzahlen", {"mnuPostleitzahlen"}},
         {"StatistikRechnungen", {"mnuGesamtumsatz"}},
-        {"AdminRechte", {"mOptionen"}},
+        {"AdminRechte", {"mOptionen", "mnuWiederherstellen"}},
     };
     return m;
 }
