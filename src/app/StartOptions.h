@@ -12,7 +12,8 @@ struct StartOptions {
     QString report;             // --bericht
     QString pdfFile;            // --pdf
     QString rechnung;           // --rechnung JAHR-NR
-    int mandant = 0;            // --mandant
+    int mandant = 0;            // --mandant (0 when not given, -1 when not a Mandant number)
+    QString mandantText;        // --mandant as typed
     int jahr = 0;               // --jahr
     int monat = 0;              // --monat
     QString anwender;           // --anwender
