@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libsodium-dev libssl-dev qtkeychain-qt6-dev poppler-utils xvfb xauth
-          fonts-dejavu-core fonts-liberation2 ccache)
+          fonts-dejavu-core fonts-liberation2 ccache qt6-translations-l10n)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,4 +24,5 @@ BUILD_DIR=${BUILD_DIR:-build}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# BUILD_TARGET builds only that target (the program, for the demo run).
+cmake --build "$BUILD_DIR" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
