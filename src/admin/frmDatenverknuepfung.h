@@ -27,6 +27,7 @@ class frmDatenverknuepfung : public QWidget {
     QPushButton* m_cmdDaten = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QString m_typed;
+    bool m_linked = false;
 };
 
 } // namespace zrv
