@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
+#include "einvoice/IncomingCommand.h"
 #include "reports/ReportCommand.h"
 
 #include <QApplication>
@@ -68,6 +69,12 @@ QList<CommandLineOption> optionTable() {
         {"mahnstufe", "STUFE", "Mahnstufe (1-3).",
          asNumber("mahnstufe", &StartOptions::mahnstufe, 1, 3)},
         {"kopie", "", "Bericht als Kopie drucken.", asSwitch(&StartOptions::kopie)},
+        {"eingangsrechnung", "DATEI",
+         "E-Rechnung (XRechnung, ZUGFeRD) einlesen, prüfen und ins Buchungsjournal buchen.",
+         asText(&StartOptions::eingangsrechnung),
+         [](const StartOptions& o) {
+             return zrv::runIncomingInvoiceCommand(o.eingangsrechnung, o.anwender);
+         }},
     };
 }
 

@@ -20,6 +20,7 @@ struct StartOptions {
     int mahnstufe = 0;          // --mahnstufe
     bool kopie = false;         // --kopie
     bool ohneStartbild = false; // --ohne-startbild
+    QString eingangsrechnung;   // --eingangsrechnung DATEI
 };
 
 // Creates the data file, asking for the administrator's password. Exit code.

@@ -2,6 +2,7 @@
 #include "StartOptions.h"
 
 #include "InstanceGuard.h"
+#include "PasswordStore.h"
 #include "Tools.h"
 #include "Translations.h"
 #include "frmLogin.h"
@@ -10,6 +11,7 @@
 
 #include "data/DataFile.h"
 #include "data/ErrorLog.h"
+#include "einvoice/MailSending.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"
@@ -113,6 +115,11 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 }
 
 int runStartup(const StartOptions& opt) {
+    // The SMTP password of a company lives in the desktop's keyring too.
+    setMailSecretReader([](const QString& key) { return PasswordStore::instance().read(key); });
+    setMailSecretWriter([](const QString& key, const QString& secret) {
+        return PasswordStore::instance().write(key, secret);
+    });
     InstanceGuard guard(opt.programFolder);
     std::unique_ptr<frmMDI> mdi;
     if (runStartupSequence(opt, mdi, guard) != StartResult::Running)

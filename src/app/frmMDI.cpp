@@ -11,6 +11,8 @@
 #include "frmProgrammSperren.h"
 
 #include "appointments/Reminders.h"
+#include "einvoice/frmEingangsrechnung.h"
+#include "einvoice/frmMandantEmail.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/FocusOrder.h"
@@ -79,6 +81,8 @@ void registerWindowsOnce() {
     registerInvoicingWindows();
     registerDunningWindows();
     registerJournalWindows();
+    registerIncomingInvoiceWindows();
+    registerMailSettingsWindow();
     registerAppointmentWindows();
     registerAppWindows();
 }

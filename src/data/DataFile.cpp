@@ -37,6 +37,7 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
+        {6, {QStringLiteral("schema_v6.sql")}},
     };
     return list;
 }

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DatabaseKeys.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -52,6 +53,15 @@ QByteArray derivedKey(const QByteArray& salt, const QString& password)
     return key;
 }
 
+} // namespace
+
+QByteArray derivedKeyForFile(const QString& path, const QString& password)
+{
+    const QByteArray salt = readSalt(path);
+    return salt.isEmpty() ? QByteArray() : derivedKey(salt, password);
+}
+
+namespace {
 // Another program's lock: how long to wait before asking, and without anyone
 // to ask, before giving up.
 constexpr qint64 kLockAskAfterMs = 3000;

@@ -190,7 +190,9 @@ WHERE v.RechnungsNr = :prmRechnungsNr
   AND v.RechnungsJahr = :prmRechnungsJahr
   AND v.MahnstufenID = :prmMahnstufeID)")},
 
-        // Booking journal of a month, in booking order.
+        // Booking journal of a month, in booking order. An entry belongs to the
+        // month and year of its booking date, whenever it was typed; one without
+        // a date to the month and year it was filed under.
         {"qryrptBuchungsjournal", {QStringLiteral("prmJahr"), QStringLiteral("prmMonat")},
          QStringLiteral(R"(
 SELECT j.RechnungsNr, j.RechnungsJahr, j.ErloeskontoID, e.Erloeskonto, j.Monat,
@@ -199,8 +201,9 @@ SELECT j.RechnungsNr, j.RechnungsJahr, j.ErloeskontoID, e.Erloeskonto, j.Monat,
        j.SollHaben, j.TanNr, j.DatumAnlage, j.Anwender
 FROM Buchungsjournal j
 LEFT JOIN ErloesKonten e ON e.ErloeskontoID = j.ErloeskontoID
-WHERE j.RechnungsJahr = :prmJahr
-  AND j.Monat = :prmMonat
+WHERE (j.BelegDatum >= printf('%04d-%02d-01', :prmJahr, :prmMonat)
+       AND j.BelegDatum < date(printf('%04d-%02d-01', :prmJahr, :prmMonat), '+1 month'))
+   OR (IFNULL(j.BelegDatum, '') = '' AND j.RechnungsJahr = :prmJahr AND j.Monat = :prmMonat)
 ORDER BY j.BelegDatum, j.RechnungsNr)")},
 
         // Appointment list: one user's appointments of a month, in the order of

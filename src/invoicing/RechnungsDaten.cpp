@@ -4,6 +4,21 @@
 
 #include <QDate>
 
+namespace zrv {
+
+namespace {
+QString gesperrtText(int status) {
+    const QString grund = status == 200  ? QStringLiteral("storniert")
+                          : status >= 50 ? QStringLiteral("bereits gebucht")
+                                         : QStringLiteral("bereits gedruckt");
+    return QStringLiteral("Sie dürfen die Rechnung nicht verändern, da sie %1 wurde!").arg(grund);
+}
+} // namespace
+
+RechnungGesperrt::RechnungGesperrt(int status) : DbError(Err::InvalidCall, gesperrtText(status)) {}
+
+} // namespace zrv
+
 namespace zrv::RechnungsDaten {
 
 namespace {
@@ -22,8 +37,7 @@ void requireChangeable(Database& db, int nr, int jahr) {
         throw DbError(Err::NoCurrentRecord,
                       QStringLiteral("Rechnung %1-%2 nicht gefunden.").arg(jahr).arg(nr));
     if (s >= kStatusGedruckt)
-        throw DbError(Err::InvalidCall,
-                      QStringLiteral("Rechnung %1-%2 ist bereits gedruckt.").arg(jahr).arg(nr));
+        throw RechnungGesperrt(s);
 }
 
 void kopfAnlegen(Database& db, const RechnungsKopfDaten& k) {

@@ -7,6 +7,7 @@
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/WindowHost.h"
 
 #include <QGridLayout>
@@ -15,15 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zrv {
 
 namespace {
+// Shown as an invoice position keeps it: to two decimals.
 QString zahl(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, 2);
 }
 } // namespace
 
@@ -109,8 +110,8 @@ void frmEdit::Aufruf(const QString& mode) {
     }
     if (m_row >= 0) {
         preis()->setText(zahl(table[m_row].Preis));
-        menge()->setText(QLocale().toString(table[m_row].Menge));
-        rabatt()->setText(QLocale().toString(table[m_row].Rabatt));
+        menge()->setText(zahl(table[m_row].Menge));
+        rabatt()->setText(zahl(table[m_row].Rabatt));
     }
     CenterInMainWindow(this);
     exec();
@@ -124,7 +125,8 @@ void frmEdit::ok() {
     const QList<QWidget*> numeric = m_mode == kListBox
                                         ? QList<QWidget*>{preis(), menge(), rabatt()}
                                         : QList<QWidget*>{menge(), preis(), rabatt()};
-    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()))
+    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()) ||
+        !ConfirmLargeValues({menge(), preis()}))
         return;
     QVector<AuswahlZeile>& table = Auswahltabelle();
     // Without a line to change (the list had no current entry) nothing is kept.
@@ -134,9 +136,9 @@ void frmEdit::ok() {
     }
     AuswahlZeile& z = table[m_row];
     z.Text = bezeichnung()->text();
-    z.Preis = toNumber(preis()->text());
-    z.Menge = toNumber(menge()->text());
-    z.Rabatt = toNumber(rabatt()->text());
+    z.Preis = roundHalfAway(toNumber(preis()->text()), 2);
+    z.Menge = roundHalfAway(toNumber(menge()->text()), 2);
+    z.Rabatt = roundHalfAway(toNumber(rabatt()->text()), 2);
     if (m_mode == kListBox) {
         if (QListWidget* list = m_auswahl ? m_auswahl->liste() : nullptr) {
             list->item(m_row)->setText(z.Text);

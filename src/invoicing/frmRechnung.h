@@ -1,8 +1,10 @@
 #pragma once
+#include "InvoiceLifecycle.h"
 #include "RechnungsDaten.h"
 #include "RechnungsZiel.h"
 #include "data/RecordSet.h"
 #include "masterdata/InvoiceTextTarget.h"
+#include "reports/BerichtVorschauDrucken.h"
 
 #include <QList>
 #include <QWidget>
@@ -58,6 +60,10 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     void buildUi();
     void ausfuehren();
     void drucken(bool bolDrucken);
+    void pdfSpeichern();
+    ReportRequest berichtsAuftrag() const;
+    bool ausstellen(ReportDestination ziel, const QString& datei);
+    void zustandMelden(const InvoiceLifecycle::Result& r);
     void navigate(int direction);
     void tabChanged(int index);
     bool RechnungslisteOeffnen();
@@ -88,9 +94,13 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     void leereEingabezeile();
     void wechseln();
     void auswahlGewaehlt();
-    bool nummerZiehenUndAnlegen(const std::function<void(Database&)>& positions);
+    // Draws the number and creates the header where the invoice has none yet, then
+    // stores the positions; one transaction. Failures are logged and reported.
+    bool nummerZiehenUndAnlegen(const QString& funktionsname, bool meldeFehler,
+                                const std::function<void(Database&, int nr)>& positions);
     void positionKeyFilter(QObject* box, QEvent* e, bool* handled);
     void formatBox(QLineEdit* box);
+    bool positionsZahlenPruefen();
     void tagespauschaleUmschalten();
 
     // frmRechnungFahrkosten.cpp: travel costs.

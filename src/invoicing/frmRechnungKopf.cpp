@@ -8,6 +8,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ namespace zrv {
 
 namespace {
 QString zahl(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 
@@ -257,9 +258,14 @@ bool frmRechnung::RechnungsKopfAendern(int RechnungsNr, bool bolMeldung) {
                       RechnungsKopfDaten k = kopfAusControls();
                       k.RechnungsNr = RechnungsNr;
                       auto db = OpenDataFile();
+                      // The state is read in the write that depends on it.
+                      Transaction t(*db, true);
                       result = RechnungsDaten::kopfAendern(*db, k) ? 1 : 0;
+                      t.commit();
                   });
-    if (result == 0)
+    if (result < 0)
+        msgError(QStringLiteral("Die Rechnung konnte nicht geändert werden."), kMsgTitle, this);
+    else if (result == 0)
         msgInfo(QStringLiteral(
             "Sie dürfen die Rechnung nicht verändern, da sie bereits gedruckt wurde!"));
     else if (result == 1 && bolMeldung)
@@ -333,6 +339,9 @@ void frmRechnung::RechnungsKopfDatenAnzeigen() {
     guard([&] { fahrkostenAnzeigen(m_liste); });
     guard([&] { setEditingEnabled(field("Verarbeitungsstatus").toInt() < kStatusGedruckt); });
     m_filling = false;
+    // Browsing from the overview tab shows the new invoice's positions and totals.
+    if (m_tabs->currentIndex() == 3)
+        PositionenUebersichtAnzeigen();
 }
 
 } // namespace zrv

@@ -147,8 +147,8 @@ QWidget* frmFirmenInfo::buildLogoSheet() {
     m_logoPath->setWordWrap(true);
     m_logo = makeLabel(page, QStringLiteral("PicLogo"), QString());
     m_logo->setToolTip(QStringLiteral("Wählen Sie Ihr Firmenlogo aus!"));
-    m_logo->setScaledContents(true);
     m_logo->setFixedSize(320, 200);
+    m_logo->setAlignment(Qt::AlignCenter);
     m_logo->setFrameShape(QFrame::StyledPanel);
     auto* browse = makeButton(page, QStringLiteral("cmdDurchsuchen"), QStringLiteral("&Durchsuchen"));
     connect(browse, &QPushButton::clicked, this, &frmFirmenInfo::durchsuchen);

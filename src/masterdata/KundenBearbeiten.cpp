@@ -186,9 +186,14 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
                      const std::function<void()>& body) {
     int number = Err::General;
     QString text;
+    bool usedUpRange = false;
     try {
         body();
         return true;
+    } catch (const NumberRangeExhausted& e) {
+        number = e.number();
+        text = e.text();
+        usedUpRange = true;
     } catch (const DbError& e) {
         number = e.number();
         text = e.text();
@@ -197,7 +202,7 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
     }
     LogError(number, text, beschreibung, procedure + QStringLiteral(";Formular=Kunden"),
              QDateTime::currentDateTime(), Session::CurrentUser);
-    msgError(meldung, kMsgTitle, this);
+    msgError(usedUpRange ? text : meldung, kMsgTitle, this);
     return false;
 }
 
@@ -220,6 +225,7 @@ void frmKunden::writeAddress(RecordSet& rs) {
 }
 
 bool frmKunden::neueAdresse() {
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
     if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
         return false;
     const QVariant before = (m_kunden.bof() || m_kunden.eof())
@@ -254,6 +260,7 @@ bool frmKunden::neueAdresse() {
 }
 
 bool frmKunden::AdresseAendern() {
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
     if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
         return false;
     return save(QStringLiteral("AdresseAendern"), QStringLiteral("Fehler beim Aendern der Adresse"),
@@ -271,6 +278,7 @@ bool frmKunden::AdresseAendern() {
 }
 
 bool frmKunden::neueLieferAdresse() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     return save(
@@ -297,6 +305,7 @@ bool frmKunden::neueLieferAdresse() {
 }
 
 bool frmKunden::LieferadresseAendern() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     if (m_liefer.bof() || m_liefer.eof())

@@ -43,6 +43,11 @@ bool askDelete(QWidget* parent, const QString& text) {
 QLineEdit* lineEditOf(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 } // namespace
 
+// Price and quantity above 9.999.999 are asked about before they are stored.
+bool frmLeistungen::confirmLargeValues(int price, int quantity) {
+    return ConfirmLargeValues({lineEditOf(box(price)), lineEditOf(box(quantity))});
+}
+
 // The typed number is compared as text with the stored ones.
 bool frmLeistungen::numberExists(const QString& table, const QString& field, QLineEdit* box) {
     const bool exists = runLogged(QStringLiteral("ValueExists"),
@@ -73,7 +78,7 @@ bool frmLeistungen::neueHauptleistung() {
         box(0)->setFocus();
         return false;
     }
-    if (CheckNumericFields({box(0), box(1), box(10)}))
+    if (CheckNumericFields({box(0), box(1), box(10)}) || !confirmLargeValues(1, 10))
         return false;
     const QString nr = text(0).trimmed();
     const QDate today = QDate::currentDate();
@@ -111,7 +116,7 @@ bool frmLeistungen::neueTeilleistung() {
     }
     if (CheckDiscount(lineEditOf(box(8))))
         return false;
-    if (CheckNumericFields({box(4), box(5), box(7)}))
+    if (CheckNumericFields({box(4), box(5), box(7)}) || !confirmLargeValues(5, 7))
         return false;
     const QDate today = QDate::currentDate();
     try {
@@ -145,7 +150,7 @@ bool frmLeistungen::hauptleistungAendern() {
     QList<QWidget*> numeric{box(0), box(1)};
     if (!text(10).trimmed().isEmpty())
         numeric << box(10);
-    if (CheckNumericFields(numeric))
+    if (CheckNumericFields(numeric) || !confirmLargeValues(1, 10))
         return false;
     return runLogged(
         QStringLiteral("hauptleistungAendern"),
@@ -172,7 +177,7 @@ bool frmLeistungen::teilleistungAendern() {
         return false;
     if (CheckDiscount(lineEditOf(box(8))))
         return false;
-    if (CheckNumericFields({box(4), box(5), box(7)}))
+    if (CheckNumericFields({box(4), box(5), box(7)}) || !confirmLargeValues(5, 7))
         return false;
     return runLogged(
         QStringLiteral("teilleistungAendern"),

@@ -27,9 +27,10 @@ namespace zrv {
 
 namespace {
 const QString kKeinLogo = QStringLiteral("Datei und Pfadangabe");
+// The formats the window and the printed documents can both show.
 const QString kLogoFilter = QStringLiteral(
-    "Bitmaps (*.bmp);;Gif (*.gif *.dib);;Metafile (*.wmf *.emf);;Jpg-Dateien (*.jpg *.jpeg);;"
-    "Symbole (*.ico *.cur)");
+    "Bilder (*.png *.jpg *.jpeg *.bmp);;PNG-Dateien (*.png);;Jpg-Dateien (*.jpg *.jpeg);;"
+    "Bitmaps (*.bmp)");
 
 // Shows a list entry; a text the list does not hold leaves no choice.
 void choose(QComboBox* list, const QString& text) {
@@ -175,16 +176,28 @@ void frmFirmenInfo::durchsuchen() {
                                                                 QString(), kLogoFilter);
     if (path.isEmpty())
         return;
+    if (QPixmap(path).isNull()) {
+        msgWarning(QStringLiteral("Die Datei kann nicht als Bild gelesen werden.\r\nBitte wählen "
+                                  "Sie ein Logo im Format PNG, JPEG oder BMP."),
+                   kMsgTitle, this);
+        return;
+    }
     m_logoPath->setText(path);
     showLogo(path);
 }
 
+// The logo keeps its proportions inside the picture box.
 void frmFirmenInfo::showLogo(const QString& path) {
     QPixmap picture;
-    if (!path.isEmpty() && QFile::exists(path) && picture.load(path))
-        m_logo->setPixmap(picture);
-    else
+    if (path.isEmpty() || !QFile::exists(path) || !picture.load(path)) {
         m_logo->clear();
+        return;
+    }
+    const qreal ratio = m_logo->devicePixelRatioF();
+    QPixmap fitted = picture.scaled(m_logo->contentsRect().size() * ratio, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    m_logo->setPixmap(fitted);
 }
 
 bool frmFirmenInfo::eventFilter(QObject* watched, QEvent* event) {

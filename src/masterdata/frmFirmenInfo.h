@@ -43,6 +43,7 @@ class frmFirmenInfo : public QWidget {
     void showLogo(const QString& path);
     void speichern();
     void writeFields(RecordSet& rs);
+    void zumNeuenMandanten(int id);
 
     RecordSet m_list; // qryAdressenAnzeigen, read-only
     QString m_mode;

@@ -94,6 +94,7 @@ class frmKunden : public QWidget, public KundenSuchAufrufer {
     void plzGewaehlt(int i);
     void ortGewaehlt(int i);
     void vorwahlVorbelegen(int i);
+    void vorwahlOhneRufnummerLeeren(std::initializer_list<int> boxes);
     QVariant laenderID(int i) const;
     QString laendercode(const QString& query, const QVariant& LaenderID) const;
 

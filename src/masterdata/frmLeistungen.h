@@ -59,6 +59,7 @@ class frmLeistungen : public QWidget {
     bool hauptleistungLoeschen();
     bool teilleistungLoeschen();
     bool numberExists(const QString& table, const QString& field, QLineEdit* box);
+    bool confirmLargeValues(int price, int quantity);
     void writeLock(RecordSet& rs, int i, bool always);
 
     static QString dateText(const QVariant& v);

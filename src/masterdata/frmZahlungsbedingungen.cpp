@@ -7,8 +7,10 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
+#include "ui/GermanNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,7 +36,7 @@ bool isValidNumber(const QLineEdit* box, bool whole) {
 }
 
 QString shown(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 
@@ -230,7 +232,8 @@ void frmZahlungsbedingungen::reportFailure(const DbError& e, const QString& besc
         msgInfo(QStringLiteral("Diese Zahlungsbedingung ist bereits vorhanden!"), kMsgTitle, this);
     else {
         LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click") + kForm);
-        msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
     }
 }
 

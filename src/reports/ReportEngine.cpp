@@ -187,7 +187,7 @@ int ReportEngine::paint(QPainter& painter, QPagedPaintDevice& device) const {
     return pages.size();
 }
 
-int ReportEngine::writePdf(const QString& fileName) const {
+int ReportEngine::writePdf(const QString& fileName, bool archival) const {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(RptErr::AccessDenied,
@@ -199,6 +199,8 @@ int ReportEngine::writePdf(const QString& fileName) const {
         writer.setTitle(m_layout.title);
         writer.setCreator(QStringLiteral("ZRV Tallmark"));
         writer.setResolution(600);
+        if (archival)
+            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         prepareDevice(writer);
         QPainter painter;
         if (!painter.begin(&writer))
