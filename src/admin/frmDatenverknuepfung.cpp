@@ -186,7 +186,7 @@ void frmDatenverknuepfung::ShowCurrentLink() {
                      kMsgTitle, this);
         return;
     }
-    const QString linked = ProgramFolder::linkedDataFile();
+    const QString linked = ProgramFolder::storedLinkedDataFile();
     if (linked.isEmpty())
         return;
     m_txtDaten[1]->setText(QDir::toNativeSeparators(linked));
@@ -203,6 +203,7 @@ void frmDatenverknuepfung::cmdOK_Click() {
     if (!LinkDataTables(QDir::fromNativeSeparators(m_txtDaten[1]->text()), this))
         return;
     msgInfo(QStringLiteral("Client-Datenbank aktualisiert."), kMsgTitle, this);
+    m_linked = true;
     closeChildWindow(this);
 }
 
@@ -224,14 +225,17 @@ bool frmDatenverknuepfung::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == this)
             m_typed += k->text();
-    } else if (e->type() == QEvent::KeyRelease && o == this && m_typed == kServiceKeys) {
+    } else if (e->type() == QEvent::KeyRelease && o == this && m_typed == kServiceKeys &&
+               Session::LoginSucceeded) {
+        // The backup window reaches the data: only for someone signed in.
         singleWindow<frmDatensicherung>()->Aufruf(1);
     }
     return QWidget::eventFilter(o, e);
 }
 
 void frmDatenverknuepfung::closeEvent(QCloseEvent* e) {
-    if (Session::StartedFromStartup && !m_txtDaten[1]->text().isEmpty())
+    // A new link takes effect at the next start, also for a signed-in user.
+    if ((Session::StartedFromStartup && !m_txtDaten[1]->text().isEmpty()) || m_linked)
         msgInfo(QStringLiteral("Bitte starten Sie das Programm neu ..."), kMsgTitle, this);
     e->accept();
 }

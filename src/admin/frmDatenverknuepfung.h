@@ -34,6 +34,7 @@ class frmDatenverknuepfung : public QWidget {
     QLineEdit* m_txtKennwort = nullptr;
     QPushButton* m_cmdKennwort = nullptr;
     QString m_typed;
+    bool m_linked = false;
 };
 
 } // namespace zrv

@@ -59,7 +59,7 @@ bool CheckPassword(const QString& user, const QString& password) {
             QStringLiteral("SELECT Passwort, AdminRechte FROM Anwender WHERE Anwender = ?"),
             {user});
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Anmelden"),
+        LogError(e.number(), e.engineText(), QStringLiteral("Fehler beim Anmelden"),
                  QStringLiteral("AnwenderLogin"), QDateTime::currentDateTime(), user);
         return false;
     }

@@ -12,7 +12,8 @@ struct StartOptions {
     QString report;             // --bericht
     QString pdfFile;            // --pdf
     QString rechnung;           // --rechnung JAHR-NR
-    int mandant = 0;            // --mandant
+    int mandant = 0;            // --mandant (0 when not given, -1 when not a Mandant number)
+    QString mandantText;        // --mandant as typed
     int jahr = 0;               // --jahr
     int monat = 0;              // --monat
     QString anwender;           // --anwender
@@ -22,6 +23,7 @@ struct StartOptions {
     bool datensicherung = false; // --datensicherung
     QString ziel;                // --ziel DIR: a further copy of the backup
     QString wiederherstellen;    // --wiederherstellen DATEI
+    QString eingangsrechnung;   // --eingangsrechnung DATEI
 };
 
 // Reads one line from standard input; without echo when it is a terminal.

@@ -4,11 +4,13 @@
 #include "InstanceGuard.h"
 #include "PasswordStore.h"
 #include "Tools.h"
+#include "Translations.h"
 #include "frmLogin.h"
 #include "frmMDI.h"
 #include "frmSplash.h"
 
 #include "data/DataFile.h"
+#include "data/ErrorLog.h"
 #include "einvoice/MailSending.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
@@ -36,8 +38,32 @@ bool splashWanted(const StartOptions& opt) {
     return !opt.ohneStartbild && qEnvironmentVariableIsEmpty("ZRV_TEST");
 }
 
+namespace {
+// Opening the file upgrades an older one before anything else touches it; a
+// file of a newer program is not opened at all, so nothing of it can be lost.
+bool refusedAsNewer(QWidget* parent) {
+    try {
+        OpenDataFile();
+    } catch (const DbError& e) {
+        if (e.number() != Err::NewerVersion)
+            return false;
+        LogError(e, QStringLiteral("Datendatei einer neueren Programmversion"),
+                 QStringLiteral("Main"));
+        msgError(QStringLiteral("Die Datendatei %1 wurde von einer neueren Version von ZRV "
+                                "Tallmark geschrieben.\r\n%2\r\nSie wird nicht geöffnet, damit "
+                                "nichts verloren geht. Bitte installieren Sie die neue "
+                                "Programmversion.\r\nDas Programm wird beendet.")
+                     .arg(QDir::toNativeSeparators(ProgramFolder::dataFile()), e.text()),
+                 kMsgTitle, parent);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>& mdi,
                                InstanceGuard& guard) {
+    installQtGermanTranslation();
     Session::LoginSucceeded = false;
     Session::ExitConfirmed = 0;
     Session::StartedFromStartup = false;
@@ -59,6 +85,11 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
     }
     mdi->show();
 
+    if (refusedAsNewer(mdi.get())) {
+        Session::ExitConfirmed = 1;
+        mdi->close();
+        return StartResult::Ended;
+    }
     if (!CheckDataConnection()) {
         msgInfo(QStringLiteral("Die Datenverbindung kann nicht hergestellt werden.\r\n"
                                "Das Programm muss die Verbindung erst aufbauen!"),

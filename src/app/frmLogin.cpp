@@ -9,6 +9,7 @@
 
 #include "admin/frmAnwender.h"
 #include "data/DataFile.h"
+#include "data/Passwords.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 
@@ -45,7 +46,8 @@ frmLogin::frmLogin(QWidget* parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(20);
+    // As long as the user window lets a password be.
+    m_password->setMaxLength(kMaxPasswordLength);
     m_password->setToolTip(QStringLiteral("Geben Sie Ihr Kennwort ein"));
     m_password->installEventFilter(this);
     lblPassword->setBuddy(m_password);
@@ -87,7 +89,8 @@ frmLogin::frmLogin(QWidget* parent)
     const int index = m_user->findText(remembered, Qt::MatchFixedString);
     if (index >= 0) {
         m_user->setCurrentIndex(index);
-        m_password->setText(store.read(m_user->currentText()).value_or(QString()).left(20));
+        m_password->setText(
+            store.read(m_user->currentText()).value_or(QString()).left(kMaxPasswordLength));
         m_remember->setChecked(!m_password->text().isEmpty());
     } else {
         m_user->setCurrentIndex(m_user->findText(QStringLiteral("Administrator")));
@@ -125,6 +128,8 @@ void frmLogin::cmdOK_Click() {
     }
     Session::LoginSucceeded = true;
     frmMDI* mdi = frmMDI::instance();
+    if (mdi)
+        mdi->setSignedIn(true);
     ApplyMenuRights(mdi, user);
     if (mdi)
         mdi->setWindowTitle(signedInCaption(user));
@@ -132,9 +137,13 @@ void frmLogin::cmdOK_Click() {
     // The password is never written to the settings file; the keyring keeps it.
     writeSetting(QStringLiteral("Kennwort"), QString());
     PasswordStore& store = PasswordStore::instance();
-    if (m_remember->isChecked() && m_remember->isEnabled())
-        store.write(user, m_password->text());
-    else if (store.available())
+    const bool remember = m_remember->isChecked() && m_remember->isEnabled();
+    if (remember && !store.write(user, m_password->text()))
+        msgWarning(QStringLiteral("Das Kennwort konnte nicht gespeichert werden: der Schlüsselbund "
+                                  "des Desktops hat es abgelehnt.\r\nBei der nächsten Anmeldung "
+                                  "geben Sie es bitte wieder ein."),
+                   kMsgTitle, this);
+    else if (!remember && store.available())
         store.remove(user);
     accept();
     LogSignIn(Session::CurrentUser);

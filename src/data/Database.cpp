@@ -3,10 +3,13 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <functional>
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -59,6 +62,50 @@ QByteArray derivedKeyForFile(const QString& path, const QString& password)
 }
 
 namespace {
+// Another program's lock: how long to wait before asking, and without anyone
+// to ask, before giving up.
+constexpr qint64 kLockAskAfterMs = 3000;
+constexpr qint64 kLockGiveUpMs = 10000;
+std::function<bool()> g_lockQuestion;
+bool g_lockAsking = false;
+bool g_lockGaveUp = false;
+QElapsedTimer g_lockGaveUpAt;
+
+// Giving up holds for the rest of the action the user cancelled: until the
+// window layer says the action is over, at most a few seconds.
+bool gaveUp()
+{
+    if (g_lockGaveUp && g_lockGaveUpAt.elapsed() > 2 * kLockAskAfterMs)
+        g_lockGaveUp = false;
+    return g_lockGaveUp;
+}
+
+int busyHandler(void*, int count)
+{
+    thread_local QElapsedTimer waited;
+    if (count == 0)
+        waited.start();
+    if (gaveUp())
+        return 0;
+    const bool canAsk = g_lockQuestion && !g_lockAsking && QCoreApplication::instance() &&
+                        QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (waited.elapsed() >= (canAsk ? kLockAskAfterMs : kLockGiveUpMs)) {
+        if (!canAsk)
+            return 0;
+        g_lockAsking = true;
+        const bool again = g_lockQuestion();
+        g_lockAsking = false;
+        if (!again) {
+            g_lockGaveUp = true;
+            g_lockGaveUpAt.start();
+            return 0;
+        }
+        waited.start();
+    }
+    sqlite3_sleep(count < 10 ? 5 : 25);
+    return 1;
+}
+
 QString sqlText(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, Database& db)
@@ -239,7 +286,7 @@ DatabasePtr Database::open(const QString& path, const QString& password, bool cr
     keySql.fill('\0');
     if (rc != SQLITE_OK)
         db->fail(rc);
-    sqlite3_busy_timeout(db->m_db, 10000);
+    sqlite3_busy_handler(db->m_db, &busyHandler, nullptr);
     // The first read proves the key; a wrong one reports "not a database".
     db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -272,7 +319,7 @@ void Database::fail(int rc) const
     const int number = errorNumberFromSqlite(code);
     if (number == Err::WrongPassword)
         text = systemErrorText(number);
-    throw DbError(number, text);
+    throw DbError::fromEngine(number, text);
 }
 
 void Database::forEachRow(const QString& sql, const QVariantList* list, const QVariantMap* map,
@@ -313,7 +360,7 @@ void Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         QString text = sqlText(err);
         sqlite3_free(err);
-        throw DbError(errorNumberFromSqlite(sqlite3_extended_errcode(m_db)), text);
+        throw DbError::fromEngine(errorNumberFromSqlite(sqlite3_extended_errcode(m_db)), text);
     }
 }
 
@@ -393,6 +440,10 @@ void Transaction::commit()
     m_db.commit();
     m_done = true;
 }
+
+void setLockQuestion(std::function<bool()> question) { g_lockQuestion = std::move(question); }
+bool lockQuestionOpen() { return g_lockAsking; }
+void endLockGiveUp() { g_lockGaveUp = false; }
 
 QString toDbDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString toDbDateTime(const QDateTime& dt)

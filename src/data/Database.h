@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -91,6 +92,17 @@ private:
     Database& m_db;
     bool m_done = false;
 };
+
+// Waiting for another program's lock on the file. A statement waits a few
+// seconds; then the question (installed by the window layer) asks the user
+// whether to wait on (true) or give up (false). Without a question it gives up
+// after a longer wait. Giving up fails the statement with Err::TableLocked.
+void setLockQuestion(std::function<bool()> question);
+// True while the question is shown: the connection that waits must not be used.
+bool lockQuestionOpen();
+// After the user gave up, further waits of the same action fail at once; the
+// window layer calls this when control is back in the event loop.
+void endLockGiveUp();
 
 // Values as stored: dates as 'yyyy-MM-dd', moments as 'yyyy-MM-dd HH:mm:ss'.
 QString toDbDate(const QDate& d);

@@ -37,9 +37,7 @@ QString ProgramFolder::resolve(const QString& fromOption, const QString& executa
 void ProgramFolder::set(const QString& folder)
 {
     g_folder = folder;
-    g_linked.clear();
-    if (QFileInfo::exists(linkFile()))
-        g_linked = QSettings(linkFile(), QSettings::IniFormat).value(kServerKey).toString();
+    g_linked = storedLinkedDataFile();
 }
 QString ProgramFolder::path() { return g_folder; }
 QString ProgramFolder::dataFile() { return g_linked.isEmpty() ? localDataFile() : g_linked; }
@@ -48,6 +46,12 @@ QString ProgramFolder::localDataFile()
     return QDir(g_folder).filePath(QStringLiteral("DB/Daten.mdb"));
 }
 QString ProgramFolder::linkedDataFile() { return g_linked; }
+QString ProgramFolder::storedLinkedDataFile()
+{
+    if (!QFileInfo::exists(linkFile()))
+        return {};
+    return QSettings(linkFile(), QSettings::IniFormat).value(kServerKey).toString();
+}
 void ProgramFolder::setLinkedDataFile(const QString& path)
 {
     const QString file = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
@@ -58,7 +62,6 @@ void ProgramFolder::setLinkedDataFile(const QString& path)
     else
         s.setValue(kServerKey, file);
     s.sync();
-    g_linked = (file.isEmpty() || local) ? QString() : file;
 }
 QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiteral("Backup")); }
 QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }

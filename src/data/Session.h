@@ -32,9 +32,12 @@ public:
     static QString dataFile();
     static QString localDataFile(); // <folder>/DB/Daten.mdb
     // A client installation keeps the path of the server's data file beside its
-    // local one (DB/Verknuepfung.ini); empty on a server. Setting an empty path
-    // or the local file itself removes the link.
+    // local one (DB/Verknuepfung.ini); empty on a server. The link in use is the
+    // one read at start (set()); a new link is stored for the next start, since
+    // the running program stays on the file its user signed in on. Setting an
+    // empty path or the local file itself removes the link.
     static QString linkedDataFile();
+    static QString storedLinkedDataFile();
     static void setLinkedDataFile(const QString& path);
     static QString backupDir();  // <folder>/Backup
     static QString helpDir();    // <folder>/Hilfe

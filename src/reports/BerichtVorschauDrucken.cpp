@@ -6,6 +6,7 @@
 #include "ReportError.h"
 #include "ReportPreview.h"
 #include "data/ErrorLog.h"
+#include "ui/PrinterChoice.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -22,12 +23,23 @@ PrinterFactory& printerFactory() {
 }
 
 std::unique_ptr<QPrinter> makePrinter() {
-    if (printerFactory())
-        return printerFactory()();
-    // Without any printer Qt would quietly write a PDF file nobody asked for.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        throw ReportError(RptErr::PrinterInit, QStringLiteral("Es ist kein Drucker eingerichtet."));
-    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> printer;
+    if (printerFactory()) {
+        printer = printerFactory()();
+    } else {
+        // Without any printer Qt would quietly write a PDF file nobody asked for.
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            throw ReportError(RptErr::PrinterInit,
+                              QStringLiteral("Es ist kein Drucker eingerichtet."));
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    // The printer of "Druckereinrichtung"; when it is gone, nothing is printed
+    // on another one unasked.
+    if (!applyChosenPrinter(*printer))
+        throw ReportError(RptErr::PrinterInit,
+                          QStringLiteral("Der eingerichtete Drucker \"%1\" ist nicht verfügbar.")
+                              .arg(chosenPrinter()));
+    return printer;
 }
 
 // The hourglass while a run lasts; it returns to normal however the run ends.

@@ -50,6 +50,21 @@ int runReportCommand(const StartOptions& opt) {
         return fail(DataFileError, QStringLiteral("Die Datendatei %1 wurde nicht gefunden.")
                                        .arg(ProgramFolder::dataFile()));
     Session::CurrentUser = opt.anwender.isEmpty() ? qEnvironmentVariable("USER") : opt.anwender;
+    if (!opt.mandantText.isEmpty()) {
+        // A number that names no Mandant would print a letterhead from nowhere.
+        try {
+            if (opt.mandant < 1 ||
+                OpenDataFile()
+                    ->query(QStringLiteral("SELECT 1 FROM Adressen WHERE AdressenID = ?"),
+                            {opt.mandant})
+                    .isEmpty())
+                return fail(NoData, QStringLiteral("Den Mandanten \"%1\" gibt es nicht.")
+                                        .arg(opt.mandantText));
+        } catch (const DbError& e) {
+            return fail(DataFileError,
+                        QStringLiteral("Die Datendatei kann nicht gelesen werden: ") + e.text());
+        }
+    }
 
     ReportRequest req;
     req.strBericht = name;

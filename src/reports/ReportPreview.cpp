@@ -3,6 +3,7 @@
 #include "ReportEngine.h"
 #include "ReportError.h"
 #include "data/ErrorLog.h"
+#include "ui/PrinterChoice.h"
 #include "ui/WindowHost.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ int showReportPreview(std::shared_ptr<ReportEngine> engine) {
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowModality(Qt::NonModal);
     dlg->setWindowTitle(engine->layout().title);
+    applyChosenPrinter(*dlg->printer());
     engine->prepareDevice(*dlg->printer());
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [engine](QPrinter* printer) {
         try {
