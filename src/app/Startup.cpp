@@ -1,6 +1,7 @@
 #include "Startup.h"
 #include "StartOptions.h"
 
+#include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
 #include "Tools.h"
 #include "frmLogin.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 namespace zrv {
 
@@ -46,6 +48,11 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
                 QStringLiteral("Startvorgang"));
         return StartResult::Ended;
     }
+    // The data file's key derivation runs beside the windows' construction; the
+    // connection test below then finds the key ready instead of deriving it.
+    std::jthread keyAhead([file = ProgramFolder::dataFile()] {
+        Database::deriveKeyAhead(file, Config::databasePassword());
+    });
     if (!FontSizeIsSmall())
         msgInfo(QStringLiteral("In den Windows-Einstellungen für die Bildschirmanzeige ist die "
                                "Schriftgröße nicht auf 'kleine Schriftarten' eingestellt.\r\n"
@@ -82,6 +89,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 }
 
 int runStartup(const StartOptions& opt) {
+    installFirstFrameProbe();
     InstanceGuard guard(opt.programFolder);
     std::unique_ptr<frmMDI> mdi;
     if (runStartupSequence(opt, mdi, guard) != StartResult::Running)

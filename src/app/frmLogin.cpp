@@ -76,18 +76,21 @@ frmLogin::frmLogin(QWidget* parent)
     AnwenderLesen(m_user);
     SetReportConnection();
 
+    // The desktop's keyring answers through another process: it is asked once
+    // the window is on screen, and its answer fills the box unless the user has
+    // typed meanwhile.
     PasswordStore& store = PasswordStore::instance();
-    if (!store.available()) {
-        m_remember->setEnabled(false);
-        m_remember->setToolTip(store.reason());
-    }
+    if (store.answersAtOnce())
+        showKeyringState();
     const QString remembered =
         readSetting(QStringLiteral("User"), QStringLiteral("Administrator")).toString();
     const int index = m_user->findText(remembered, Qt::MatchFixedString);
     if (index >= 0) {
         m_user->setCurrentIndex(index);
-        m_password->setText(store.read(m_user->currentText()).value_or(QString()).left(20));
-        m_remember->setChecked(!m_password->text().isEmpty());
+        if (store.answersAtOnce())
+            showRemembered(store.read(m_user->currentText()));
+        else
+            m_keyringPending = true;
     } else {
         m_user->setCurrentIndex(m_user->findText(QStringLiteral("Administrator")));
         m_password->clear();
@@ -101,6 +104,37 @@ void frmLogin::showEvent(QShowEvent* e) {
     centerDialogInMainWindow(this);
     if (m_user->currentIndex() >= 0)
         m_password->setFocus();
+}
+
+void frmLogin::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    if (m_keyringPending) {
+        m_keyringPending = false;
+        QMetaObject::invokeMethod(this, &frmLogin::askKeyring, Qt::QueuedConnection);
+    }
+}
+
+void frmLogin::askKeyring() {
+    const QString user = m_user->currentText();
+    PasswordStore::instance().readLater(user, this, [this, user](std::optional<QString> pw) {
+        showKeyringState();
+        if (m_user->currentText() == user && m_password->text().isEmpty() &&
+            !m_password->isModified())
+            showRemembered(pw);
+    });
+}
+
+void frmLogin::showKeyringState() {
+    PasswordStore& store = PasswordStore::instance();
+    if (!store.available()) {
+        m_remember->setEnabled(false);
+        m_remember->setToolTip(store.reason());
+    }
+}
+
+void frmLogin::showRemembered(const std::optional<QString>& password) {
+    m_password->setText(password.value_or(QString()).left(20));
+    m_remember->setChecked(!m_password->text().isEmpty());
 }
 
 bool frmLogin::eventFilter(QObject* o, QEvent* e) {

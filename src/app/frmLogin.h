@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,10 +19,16 @@ class frmLogin : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void cmdOK_Click();
+    void showKeyringState();
+    void showRemembered(const std::optional<QString>& password);
+    void askKeyring();
+
+    bool m_keyringPending = false;
 
     QComboBox* m_user = nullptr;
     QLineEdit* m_password = nullptr;

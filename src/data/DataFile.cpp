@@ -2,6 +2,7 @@
 
 #include "ErrorLog.h"
 #include "Passwords.h"
+#include "SchemaWidening.h"
 #include "UserRights.h"
 
 #include <QDate>
@@ -26,12 +27,15 @@ QString resourceText(const QString& name)
 struct Migration {
     int version;
     QStringList scripts;
+    // What SQL alone cannot do, run before the scripts in the same transaction.
+    void (*code)(Database&) = nullptr;
 };
 
 const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
+        {2, {QStringLiteral("schema_v2.sql")}, widenNumberColumns},
     };
     return list;
 }
@@ -51,6 +55,8 @@ void migrateDataFile(Database& db)
         if (m.version <= have)
             continue;
         Transaction t(db, true);
+        if (m.code)
+            m.code(db);
         for (const QString& script : m.scripts)
             db.execScript(resourceText(script));
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m.version));

@@ -5,7 +5,7 @@
 namespace zrv {
 
 namespace {
-constexpr qint64 kMaxValue = 32767;
+constexpr qint64 kMaxValue = 2147483647; // the widest the number columns hold
 
 qint64 storedValue(Database& db, const QString& key)
 {

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
+#include <optional>
 #include <QStandardPaths>
 
 namespace zrv {
@@ -64,12 +66,38 @@ QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiter
 QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }
 
 namespace Config {
+namespace {
+constexpr auto kPasswordKey = "Datenbankkennwort";
+// Asked from the start-up's key derivation thread as well.
+QMutex g_passwordMutex;
+std::optional<QString> g_password;
+} // namespace
+
 QString databasePassword()
 {
-    const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
-    if (!env.isEmpty())
-        return env;
-    return setting(QStringLiteral("Datenbankkennwort"), QStringLiteral("plorvatken5831plor"));
+    QMutexLocker lock(&g_passwordMutex);
+    if (!g_password) {
+        const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
+        g_password = !env.isEmpty() ? env
+                                    : setting(QString::fromLatin1(kPasswordKey),
+                                              QStringLiteral("plorvatken5831plor"));
+    }
+    return *g_password;
+}
+
+void setDatabasePassword(const QString& password)
+{
+    QMutexLocker lock(&g_passwordMutex);
+    QSettings s(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"));
+    s.setValue(QString::fromLatin1(kPasswordKey), password);
+    s.sync();
+    g_password.reset(); // the environment still overrides, as at the first read
+}
+
+void forgetDatabasePassword()
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password.reset();
 }
 QString makerWebAddress()
 {

@@ -41,7 +41,14 @@ public:
 
 // Settings kept in the per-user settings store ("ZRV Tallmark" / "Settings").
 namespace Config {
+// The data file's pass phrase (ZRV_DB_KENNWORT overrides the setting). Read once
+// and kept, since every data procedure opens the file with it.
 QString databasePassword();
+// Stores a new pass phrase in the settings and in the kept value.
+void setDatabasePassword(const QString& password);
+// Makes the next databasePassword() read the settings again, after the setting
+// was changed from outside this program run.
+void forgetDatabasePassword();
 QString makerWebAddress();
 QString makerSupportEmail();
 } // namespace Config

@@ -199,9 +199,9 @@ void frmRechnung::drucken(bool bolDrucken) {
     req.strBericht = m_eigenschaften[2]->isChecked() ? QStringLiteral("rptGutschrift")
                                                      : QStringLiteral("rptRechnung");
     req.bytKopien = 1;
-    req.intRechnungsNr = qint16(nummer());
-    req.intJahr = qint16(jahr());
-    req.intMandant = qint16(m_mandant->currentText().toInt());
+    req.intRechnungsNr = nummer();
+    req.intJahr = jahr();
+    req.intMandant = m_mandant->currentText().toInt();
     if (!bolDrucken) {
         BerichtVorschauDrucken(req.strBericht, false, 1, req.intRechnungsNr, req.intJahr, 0, {},
                                false, req.intMandant, 0);

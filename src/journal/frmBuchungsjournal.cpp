@@ -288,7 +288,7 @@ void frmBuchungsjournal::drucken(bool bolDrucken) {
     if (m_jahr->text().isEmpty() || m_nr->text().isEmpty())
         return;
     BerichtVorschauDrucken(QStringLiteral("rptBuchungsjournal"), bolDrucken, 1, 0,
-                           static_cast<qint16>(m_jahr->text().toInt()),
+                           m_jahr->text().toInt(),
                            static_cast<quint8>(MonatsNummer(m_monat->currentText())), {}, false, 0,
                            0);
 }
