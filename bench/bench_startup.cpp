@@ -95,26 +95,31 @@ int firstFrameCommand(int rounds) {
     const QStringList programArgs = {QStringLiteral("--programmordner"), folder,
                                      QStringLiteral("--ohne-startbild")};
 
-    std::vector<double> floorMs, loginMs, splashMs;
+    std::vector<double> floorMs, textMs, loginMs, splashMs;
     // One unmeasured start each, so that both find their libraries in the cache.
     firstFrameMs(floor, {QStringLiteral("fenster")}, env, QStringLiteral("x"));
     firstFrameMs(program, programArgs, env, QStringLiteral("frmLogin"));
     for (int i = 0; i < rounds; ++i) {
         floorMs.push_back(firstFrameMs(floor, {QStringLiteral("fenster")}, env, QStringLiteral("x")));
         loginMs.push_back(firstFrameMs(program, programArgs, env, QStringLiteral("frmLogin")));
+        textMs.push_back(firstFrameMs(floor, {QStringLiteral("text")}, env, QStringLiteral("x")));
         splashMs.push_back(firstFrameMs(program, {QStringLiteral("--programmordner"), folder}, env,
                                         QStringLiteral("frmSplash")));
     }
     const bool complete = std::none_of(floorMs.begin(), floorMs.end(), [](double v) { return v < 0; }) &&
                           std::none_of(loginMs.begin(), loginMs.end(), [](double v) { return v < 0; });
-    const double f = median(floorMs), l = median(loginMs), s = median(splashMs);
+    const double f = median(floorMs), t = median(textMs), l = median(loginMs),
+                 s = median(splashMs);
     const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     out() << QStringLiteral("erstes Bild (%1, %2 Runden, Mediane)\n").arg(platform).arg(rounds);
-    out() << QStringLiteral("  leeres Qt-Fenster (zrv-floor)          %1 ms\n").arg(ms(f, 1));
+    out() << QStringLiteral("  leeres Qt-Fenster (zrv-floor)           %1 ms\n").arg(ms(f, 1));
+    out() << QStringLiteral("  Qt-Fenster mit einer Zeile Text         %1 ms\n").arg(ms(t, 1));
     out() << QStringLiteral("  Anmeldefenster (--ohne-startbild)       %1 ms\n").arg(ms(l, 1));
     out() << QStringLiteral("  Startbild                               %1 ms\n").arg(ms(s, 1));
-    out() << QStringLiteral("  Verhältnis Anmeldefenster / leeres Fenster  %1x\n")
+    out() << QStringLiteral("  Verhältnis Anmeldefenster / leeres Fenster      %1x\n")
                  .arg(f > 0 ? l / f : 0, 0, 'f', 2);
+    out() << QStringLiteral("  (Anmeldefenster / Fenster mit Text              %1x)\n")
+                 .arg(t > 0 ? l / t : 0, 0, 'f', 2);
     bool ok = verdict(QStringLiteral("alle Starts zeigten ihr Fenster"), complete);
     ok &= verdict(QStringLiteral("höchstens 1,3x des leeren Fensters"), f > 0 && l / f <= 1.3);
     return ok ? 0 : 1;
@@ -187,6 +192,33 @@ int allWindowsChild(const QString& folder) {
     std::_Exit(0); // the measurement is taken; closing every window proves nothing here
 }
 
+int timesChild(const QString& folder) {
+    QElapsedTimer t;
+    t.start();
+    auto mark = [&](const char* what) {
+        std::printf("%-28s %7.1f ms\n", what, t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+    };
+    ProgramFolder::set(folder);
+    mark("folder");
+    PasswordStore::install(std::make_unique<MemoryPasswordStore>(false));
+    Database::deriveKeyAhead(ProgramFolder::dataFile(), Config::databasePassword());
+    mark("key derived");
+    frmMDI mdi;
+    mark("frmMDI constructed");
+    mdi.show();
+    QApplication::processEvents();
+    mark("frmMDI shown");
+    CheckDataConnection();
+    mark("CheckDataConnection");
+    frmLogin login(&mdi);
+    mark("frmLogin constructed");
+    login.show();
+    QApplication::processEvents();
+    mark("frmLogin shown");
+    std::_Exit(0);
+}
+
 long childPeak(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
                QString* line) {
     QProcess p;
@@ -242,6 +274,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZRV Tallmark Bench"));
     QCoreApplication::setApplicationName(QStringLiteral("ZRV Tallmark Bench"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (cmd == "_zeiten" && argc > 2)
+        return timesChild(QString::fromLocal8Bit(argv[2]));
     if (cmd == "_alle-fenster" && argc > 2)
         return allWindowsChild(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir settingsDir;

@@ -3,6 +3,8 @@
 //   zrv-floor fenster   one empty window; with ZRV_ERSTES_BILD set it writes
 //                       "ERSTES_BILD" to standard error once the window was first
 //                       painted and ends at once (as the program does)
+//   zrv-floor text      the same window showing one line of text (the first
+//                       text of a process loads the fonts)
 //   zrv-floor mdi30     a main window with 30 plain child windows; writes
 //                       "SPEICHER <peak kB>" once they are all on screen
 #include <QApplication>
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
         app.installEventFilter(new FirstFrame);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Fenster"));
+    if (mode == "text")
+        (new QLabel(QStringLiteral("Benutzername:"), &window))->move(10, 10);
     window.show();
     return QApplication::exec();
 }

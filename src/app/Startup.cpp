@@ -1,6 +1,7 @@
 #include "Startup.h"
 #include "StartOptions.h"
 
+#include "AppWindows.h"
 #include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
 #include "Tools.h"
@@ -48,23 +49,47 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
                 QStringLiteral("Startvorgang"));
         return StartResult::Ended;
     }
-    // The data file's key derivation runs beside the windows' construction; the
-    // connection test below then finds the key ready instead of deriving it.
-    std::jthread keyAhead([file = ProgramFolder::dataFile()] {
-        Database::deriveKeyAhead(file, Config::databasePassword());
-    });
     if (!FontSizeIsSmall())
         msgInfo(QStringLiteral("In den Windows-Einstellungen für die Bildschirmanzeige ist die "
                                "Schriftgröße nicht auf 'kleine Schriftarten' eingestellt.\r\n"
                                "Dies führt in einigen Bildschirmmasken zu Darstellungsproblemen"));
-    mdi = std::make_unique<frmMDI>();
-    if (splashWanted(opt)) {
-        frmSplash splash;
-        splash.exec();
+    // Without the start picture the sign-in window is the first thing on
+    // screen; the main window and the data connection test follow right behind
+    // its first frame. The data file's key derivation runs beside the main
+    // window's construction (or the start picture), so that the connection test
+    // finds the key ready.
+    const bool splash = splashWanted(opt);
+    auto deriveKeyAhead = [] {
+        return std::jthread([file = ProgramFolder::dataFile(), pw = Config::databasePassword()] {
+            Database::deriveKeyAhead(file, pw);
+        });
+    };
+    auto showMainWindow = [&mdi] {
+        if (!mdi) {
+            mdi = std::make_unique<frmMDI>();
+            mdi->show();
+        }
+    };
+    bool connected = true;
+    if (splash) {
+        const std::jthread key = deriveKeyAhead();
+        mdi = std::make_unique<frmMDI>();
+        frmSplash s;
+        s.exec();
+        mdi->show();
+        connected = CheckDataConnection();
+    } else {
+        frmLogin login(nullptr, [&] {
+            const std::jthread key = deriveKeyAhead();
+            showMainWindow();
+            keepInFront(&login, mdi.get());
+            return CheckDataConnection();
+        });
+        login.exec();
+        connected = login.dataReachable();
     }
-    mdi->show();
-
-    if (!CheckDataConnection()) {
+    if (!connected) {
+        showMainWindow();
         msgInfo(QStringLiteral("Die Datenverbindung kann nicht hergestellt werden.\r\n"
                                "Das Programm muss die Verbindung erst aufbauen!"),
                 kMsgTitle, mdi.get());
@@ -76,7 +101,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         return StartResult::Ended;
     }
 
-    {
+    if (splash) {
         frmLogin login(mdi.get());
         login.exec();
     }

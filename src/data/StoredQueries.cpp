@@ -9,9 +9,10 @@ namespace zrv {
 
 namespace {
 
-// The appointments of one user that may fall in a month: those whose first day
-// lies in it and those without a first day (dates are stored as yyyy-MM-dd).
-// Each part is a range of the index on user and first day.
+// The appointments of one user that fall in a month: those whose first day lies
+// in it, and those without a first day (empty or NULL; days are stored as
+// yyyy-MM-dd) created in it. Each part is a range of the index on user, first
+// day, year and month.
 constexpr auto kTermineDesMonats = R"(
     SELECT TerminID FROM Termine
     WHERE Anwender = :prmAnwender
@@ -20,9 +21,13 @@ constexpr auto kTermineDesMonats = R"(
       AND DatumBeginn < date(printf('%04d-%02d-01', CAST(:prmJahr AS INTEGER),
                                     CAST(:prmMonat AS INTEGER)), '+1 month')
     UNION ALL
-    SELECT TerminID FROM Termine WHERE Anwender = :prmAnwender AND DatumBeginn IS NULL
+    SELECT TerminID FROM Termine
+    WHERE Anwender = :prmAnwender AND DatumBeginn IS NULL
+      AND Terminjahr = CAST(:prmJahr AS INTEGER) AND Monat = CAST(:prmMonat AS INTEGER)
     UNION ALL
-    SELECT TerminID FROM Termine WHERE Anwender = :prmAnwender AND DatumBeginn < '1')";
+    SELECT TerminID FROM Termine
+    WHERE Anwender = :prmAnwender AND DatumBeginn = ''
+      AND Terminjahr = CAST(:prmJahr AS INTEGER) AND Monat = CAST(:prmMonat AS INTEGER))";
 
 QList<StoredQuery> buildStoredQueries()
 {

@@ -203,8 +203,13 @@ CREATE INDEX RechnungsKopf_Monat ON RechnungsKopf (RechnungsJahr, Monat);
 -- invoices not booked yet; invoices booked in a year
 CREATE INDEX RechnungsKopf_Gebucht ON RechnungsKopf (GebuchtJN);
 CREATE INDEX RechnungsKopf_Buchungsdatum ON RechnungsKopf (Buchungsdatum);
--- the journal by the date of its vouchers
+-- a user's appointments by first day, and those without one by year and month
+DROP INDEX Termine_Anwender;
+CREATE INDEX Termine_Anwender ON Termine (Anwender, DatumBeginn, Terminjahr, Monat);
+-- the journal by the date of its vouchers, and in the order the journal window
+-- browses it
 CREATE INDEX Buchungsjournal_BelegDatum ON Buchungsjournal (BelegDatum);
+CREATE INDEX Buchungsjournal_Jahr ON Buchungsjournal (RechnungsJahr, RechnungsNr);
 
 -- Appointments with their customer's address. Jahr and Monat are those of the
 -- first day of the appointment, or of its creation when it has no first day.
