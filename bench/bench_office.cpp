@@ -100,15 +100,15 @@ WHERE p.RechnungsNr = ? AND p.RechnungsJahr = ?
 ORDER BY p.Position)");
 
 // An invoice's amounts per rate: positions and travel costs.
-#define RAW_AMOUNTS(NR, JAHR)                                                                   \
-    "SELECT CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE COALESCE(p.MwSt, 19) END AS r, "              \
-    "ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN k.TagespauschaleJN <> 0 "                   \
-    "THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) END) "                     \
-    "* (100 - IFNULL(p.Rabatt, 0)) / 100.0 + 1e-9, 2) AS b "                                   \
-    "FROM RechnungsPositionen p WHERE p.RechnungsNr = " NR " AND p.RechnungsJahr = " JAHR      \
-    " UNION ALL SELECT CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE 19 END, "                          \
-    "ROUND(IFNULL(f.AnzahlFahrten, 1) * IFNULL(f.Kilometerbetrag, 0) "                         \
-    "* IFNULL(f.GefahreneKilometer, 0) + 1e-9, 2) FROM Fahrkosten f "                          \
+#define RAW_AMOUNTS(NR, JAHR)                                                                      \
+    "SELECT CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE COALESCE(p.MwSt, 19) END AS r, "                  \
+    "ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN k.TagespauschaleJN <> 0 "                       \
+    "THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) END) "                         \
+    "* (100 - IFNULL(p.Rabatt, 0)) / 100.0 + 1e-9, 2) AS b "                                       \
+    "FROM RechnungsPositionen p WHERE p.RechnungsNr = " NR " AND p.RechnungsJahr = " JAHR          \
+    " UNION ALL SELECT CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE 19 END, "                              \
+    "ROUND(IFNULL(f.AnzahlFahrten, 1) * IFNULL(f.Kilometerbetrag, 0) "                             \
+    "* IFNULL(f.GefahreneKilometer, 0) + 1e-9, 2) FROM Fahrkosten f "                              \
     "WHERE f.RechnungsNr = " NR " AND f.RechnungsJahr = " JAHR " AND k.FahrtkostenJN <> 0"
 
 const QString kRawDunningLetter = QStringLiteral(
@@ -116,12 +116,17 @@ const QString kRawDunningLetter = QStringLiteral(
     "c.Vorname, c.Strasse, c.plz, c.Ort, v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, "
     "v.DatumAnlage, v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage, "
     "k.DatumAnlage AS Rechnungsdatum, "
-    "(SELECT SUM(n + ROUND(n * r / 100.0 + 1e-9, 2)) FROM (SELECT r, SUM(b) AS n FROM ("
-    RAW_AMOUNTS("v.RechnungsNr", "v.RechnungsJahr") ") GROUP BY r)) AS Rechnungsbetrag "
-    "FROM Mahnvorschlag v JOIN Mahnstufen s ON s.MahnstufenID = v.MahnstufenID "
-    "JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND k.RechnungsJahr = v.RechnungsJahr "
-    "LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr LEFT JOIN Anreden a ON a.AnredeID = c.AnredeID "
-    "WHERE v.RechnungsNr = ? AND v.RechnungsJahr = ? AND v.MahnstufenID = ?");
+    "(SELECT SUM(n + ROUND(n * r / 100.0 + 1e-9, 2)) FROM (SELECT r, SUM(b) AS n FROM "
+    "(" RAW_AMOUNTS("v.RechnungsNr",
+                    "v.RechnungsJahr") ") GROUP BY r)) AS Rechnungsbetrag "
+                                       "FROM Mahnvorschlag v JOIN Mahnstufen s ON s.MahnstufenID = "
+                                       "v.MahnstufenID "
+                                       "JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND "
+                                       "k.RechnungsJahr = v.RechnungsJahr "
+                                       "LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr LEFT JOIN "
+                                       "Anreden a ON a.AnredeID = c.AnredeID "
+                                       "WHERE v.RechnungsNr = ? AND v.RechnungsJahr = ? AND "
+                                       "v.MahnstufenID = ?");
 
 // A year's statistics: each invoice's sums, grouped once over that year's rows.
 const QString kRawStatistics = QStringLiteral(
@@ -135,24 +140,33 @@ const QString kRawStatistics = QStringLiteral(
     "                  SUM(ROUND(n * r / 100.0 + 1e-9, 2)) AS MwSt "
     "           FROM (SELECT x.RechnungsNr, x.r, SUM(x.h) AS h, SUM(x.p) AS p, SUM(x.b) AS n "
     "                 FROM (SELECT p.RechnungsNr, "
-    "                              CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE COALESCE(p.MwSt, 19) END AS r, "
+    "                              CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE COALESCE(p.MwSt, 19) END "
+    "AS r, "
     "                              p.AnzahlStunden AS h, "
-    "                              ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN k.TagespauschaleJN <> 0 "
-    "                              THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) END) "
+    "                              ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN "
+    "k.TagespauschaleJN <> 0 "
+    "                              THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) "
+    "END) "
     "                              * (100 - IFNULL(p.Rabatt, 0)) / 100.0 + 1e-9, 2) AS p, "
-    "                              ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN k.TagespauschaleJN <> 0 "
-    "                              THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) END) "
+    "                              ROUND(IFNULL(p.AnzahlStunden, 0) * (CASE WHEN "
+    "k.TagespauschaleJN <> 0 "
+    "                              THEN IFNULL(p.Tagespauschale, 0) ELSE IFNULL(p.Stundenlohn, 0) "
+    "END) "
     "                              * (100 - IFNULL(p.Rabatt, 0)) / 100.0 + 1e-9, 2) AS b "
     "                       FROM RechnungsKopf k JOIN RechnungsPositionen p "
-    "                         ON p.RechnungsNr = k.RechnungsNr AND p.RechnungsJahr = k.RechnungsJahr "
+    "                         ON p.RechnungsNr = k.RechnungsNr AND p.RechnungsJahr = "
+    "k.RechnungsJahr "
     "                       WHERE k.RechnungsJahr = ?1 AND k.AdressenID = ?2 "
     "                       UNION ALL "
-    "                       SELECT k.RechnungsNr, CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE 19 END, 0, 0, "
+    "                       SELECT k.RechnungsNr, CASE WHEN k.MwStJN = 0 THEN 0.0 ELSE 19 END, 0, "
+    "0, "
     "                              ROUND(IFNULL(f.AnzahlFahrten, 1) * IFNULL(f.Kilometerbetrag, 0) "
     "                              * IFNULL(f.GefahreneKilometer, 0) + 1e-9, 2) "
     "                       FROM RechnungsKopf k JOIN Fahrkosten f "
-    "                         ON f.RechnungsNr = k.RechnungsNr AND f.RechnungsJahr = k.RechnungsJahr "
-    "                       WHERE k.RechnungsJahr = ?1 AND k.AdressenID = ?2 AND k.FahrtkostenJN <> 0) x "
+    "                         ON f.RechnungsNr = k.RechnungsNr AND f.RechnungsJahr = "
+    "k.RechnungsJahr "
+    "                       WHERE k.RechnungsJahr = ?1 AND k.AdressenID = ?2 AND k.FahrtkostenJN "
+    "<> 0) x "
     "                 GROUP BY x.RechnungsNr, x.r) "
     "           GROUP BY RechnungsNr) t ON t.RechnungsNr = k.RechnungsNr "
     "WHERE k.RechnungsJahr = ?1 AND k.AdressenID = ?2 "
@@ -188,16 +202,19 @@ QList<Operation> operations(const OfficeSpec& spec) {
                                    {QStringLiteral("prmRechnungsJahr"), year}},
                                   QStringLiteral("gesamt1"));
                 },
-                [=] { return raw(kRawInvoice, {invoice, year}, QStringLiteral("gesamt1")); }});
+                [=] {
+                    return raw(kRawInvoice, {invoice, year}, QStringLiteral("gesamt1"));
+                }});
 
     ops.append({QStringLiteral("Rechnung: Übersicht im Editor"),
                 [=] {
-                    Answer a = answer(OpenDataFile()->query(
-                                          QStringLiteral("SELECT * FROM qryRechnungsPositionenAnzeigen "
-                                                         "WHERE RechnungsNr = ? AND RechnungsJahr = ? "
-                                                         "ORDER BY Position"),
-                                          {invoice, year}),
-                                      QStringLiteral("Gesamt"));
+                    Answer a =
+                        answer(OpenDataFile()->query(
+                                   QStringLiteral("SELECT * FROM qryRechnungsPositionenAnzeigen "
+                                                  "WHERE RechnungsNr = ? AND RechnungsJahr = ? "
+                                                  "ORDER BY Position"),
+                                   {invoice, year}),
+                               QStringLiteral("Gesamt"));
                     const Answer d = stored(QStringLiteral("qryrptRechnungAnzeigen"),
                                             {{QStringLiteral("prmRechnungsNr"), invoice},
                                              {QStringLiteral("prmRechnungsJahr"), year}},
@@ -244,18 +261,18 @@ QList<Operation> operations(const OfficeSpec& spec) {
 
     // The first letter of the year's dunned invoices.
     const int dunned = firstInvoiceNumber(spec, year) + 7;
-    ops.append({QStringLiteral("Mahnung: Daten des Drucks"),
-                [=] {
-                    return stored(QStringLiteral("qryrptMahnungen"),
-                                  {{QStringLiteral("prmRechnungsNr"), dunned},
-                                   {QStringLiteral("prmRechnungsJahr"), year},
-                                   {QStringLiteral("prmMahnstufeID"), 1}},
-                                  QStringLiteral("Rechnungsbetrag"));
-                },
-                [=] {
-                    return raw(kRawDunningLetter, {dunned, year, 1},
-                               QStringLiteral("Rechnungsbetrag"));
-                }});
+    ops.append(
+        {QStringLiteral("Mahnung: Daten des Drucks"),
+         [=] {
+             return stored(QStringLiteral("qryrptMahnungen"),
+                           {{QStringLiteral("prmRechnungsNr"), dunned},
+                            {QStringLiteral("prmRechnungsJahr"), year},
+                            {QStringLiteral("prmMahnstufeID"), 1}},
+                           QStringLiteral("Rechnungsbetrag"));
+         },
+         [=] {
+             return raw(kRawDunningLetter, {dunned, year, 1}, QStringLiteral("Rechnungsbetrag"));
+         }});
 
     ops.append({QStringLiteral("Nachdruckliste eines Monats"),
                 [=] {
@@ -278,19 +295,21 @@ QList<Operation> operations(const OfficeSpec& spec) {
 
     ops.append({QStringLiteral("Statistik eines Jahres"),
                 [=] {
-                    return stored(QStringLiteral("qryrptMonatsStatistikRechnungen"),
-                                  {{QStringLiteral("prmJahr"), year},
-                                   {QStringLiteral("prmMandant"), 1}},
-                                  QStringLiteral("MwStBetrag"));
+                    return stored(
+                        QStringLiteral("qryrptMonatsStatistikRechnungen"),
+                        {{QStringLiteral("prmJahr"), year}, {QStringLiteral("prmMandant"), 1}},
+                        QStringLiteral("MwStBetrag"));
                 },
-                [=] { return raw(kRawStatistics, {year, 1}, QStringLiteral("MwStBetrag")); }});
+                [=] {
+                    return raw(kRawStatistics, {year, 1}, QStringLiteral("MwStBetrag"));
+                }});
 
     ops.append({QStringLiteral("Buchungsjournal eines Monats"),
                 [=] {
-                    return stored(QStringLiteral("qryrptBuchungsjournal"),
-                                  {{QStringLiteral("prmJahr"), year},
-                                   {QStringLiteral("prmMonat"), month}},
-                                  QStringLiteral("Betrag"));
+                    return stored(
+                        QStringLiteral("qryrptBuchungsjournal"),
+                        {{QStringLiteral("prmJahr"), year}, {QStringLiteral("prmMonat"), month}},
+                        QStringLiteral("Betrag"));
                 },
                 [=] {
                     return raw(QStringLiteral("SELECT j.*, e.Erloeskonto FROM Buchungsjournal j "
@@ -304,9 +323,9 @@ QList<Operation> operations(const OfficeSpec& spec) {
     // it reads their keys when it opens and each entry when it is shown.
     ops.append({QStringLiteral("Buchungsjournal-Fenster (Bearbeiten)"),
                 [=] {
-                    const RecordSet rs = RecordSet::openTable(
-                        OpenDataFile(), QStringLiteral("Buchungsjournal"), {}, {},
-                        QStringLiteral("RechnungsJahr, RechnungsNr"));
+                    const RecordSet rs =
+                        RecordSet::openTable(OpenDataFile(), QStringLiteral("Buchungsjournal"), {},
+                                             {}, QStringLiteral("RechnungsJahr, RechnungsNr"));
                     return Answer{rs.recordCount(), 0};
                 },
                 [=] {
@@ -334,11 +353,12 @@ QList<Operation> operations(const OfficeSpec& spec) {
                                {user, lo, hi, year, month});
                 }});
 
-    ops.append({QStringLiteral("Kundenliste"),
-                [=] {
-                    return Answer{int(Listen::kundenNummern().size()), 0};
-                },
-                [=] { return raw(QStringLiteral("SELECT KundenNr FROM Kunden ORDER BY KundenNr"), {}); }});
+    ops.append(
+        {QStringLiteral("Kundenliste"),
+         [=] {
+             return Answer{int(Listen::kundenNummern().size()), 0};
+         },
+         [=] { return raw(QStringLiteral("SELECT KundenNr FROM Kunden ORDER BY KundenNr"), {}); }});
 
     ops.append({QStringLiteral("Kundensuche (Name enthält)"),
                 [=] {
@@ -471,7 +491,7 @@ int measureCommand(int rounds) {
                      .arg(QString::number(growth, 'f', 2), 6)
                      .arg(QString::number(overRaw, 'f', 2), 7)
                      .arg(answers[o][10].first.rows, 7)
-                     .arg(!same           ? QStringLiteral("FEHLER (Zeilen)")
+                     .arg(!same            ? QStringLiteral("FEHLER (Zeilen)")
                           : !ops[o].target ? QStringLiteral("(Info)")
                           : pass           ? QStringLiteral("OK")
                                            : QStringLiteral("FEHLER"));

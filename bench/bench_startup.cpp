@@ -87,8 +87,8 @@ int firstFrameCommand(int rounds) {
     QDir(home.path()).mkpath(QStringLiteral("run"));
     QDir(home.path()).mkpath(QStringLiteral("program/DB"));
     const QString folder = home.path() + QStringLiteral("/program");
-    createDataFile(folder + QStringLiteral("/DB/Daten.mdb"), Config::databasePassword(),
-                   kPassword, true);
+    createDataFile(folder + QStringLiteral("/DB/Daten.mdb"), Config::databasePassword(), kPassword,
+                   true);
     const QProcessEnvironment env = childEnvironment(home.path());
     const QString program = sibling(QStringLiteral("zrv-tallmark"));
     const QString floor = sibling(QStringLiteral("zrv-floor"));
@@ -100,16 +100,17 @@ int firstFrameCommand(int rounds) {
     firstFrameMs(floor, {QStringLiteral("fenster")}, env, QStringLiteral("x"));
     firstFrameMs(program, programArgs, env, QStringLiteral("frmLogin"));
     for (int i = 0; i < rounds; ++i) {
-        floorMs.push_back(firstFrameMs(floor, {QStringLiteral("fenster")}, env, QStringLiteral("x")));
+        floorMs.push_back(
+            firstFrameMs(floor, {QStringLiteral("fenster")}, env, QStringLiteral("x")));
         loginMs.push_back(firstFrameMs(program, programArgs, env, QStringLiteral("frmLogin")));
         textMs.push_back(firstFrameMs(floor, {QStringLiteral("text")}, env, QStringLiteral("x")));
         splashMs.push_back(firstFrameMs(program, {QStringLiteral("--programmordner"), folder}, env,
                                         QStringLiteral("frmSplash")));
     }
-    const bool complete = std::none_of(floorMs.begin(), floorMs.end(), [](double v) { return v < 0; }) &&
-                          std::none_of(loginMs.begin(), loginMs.end(), [](double v) { return v < 0; });
-    const double f = median(floorMs), t = median(textMs), l = median(loginMs),
-                 s = median(splashMs);
+    const bool complete =
+        std::none_of(floorMs.begin(), floorMs.end(), [](double v) { return v < 0; }) &&
+        std::none_of(loginMs.begin(), loginMs.end(), [](double v) { return v < 0; });
+    const double f = median(floorMs), t = median(textMs), l = median(loginMs), s = median(splashMs);
     const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     out() << QStringLiteral("erstes Bild (%1, %2 Runden, Mediane)\n").arg(platform).arg(rounds);
     out() << QStringLiteral("  leeres Qt-Fenster (zrv-floor)           %1 ms\n").arg(ms(f, 1));
@@ -138,13 +139,13 @@ long peakKb() {
 // Answers every message with its default and keeps quiet.
 class SilentDialogs : public DialogService {
   public:
-    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&,
-                                        const QString&, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                                        QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton def) override {
         ++shown;
-        return def != QMessageBox::NoButton           ? def
-               : buttons.testFlag(QMessageBox::No)    ? QMessageBox::No
-                                                      : QMessageBox::Ok;
+        return def != QMessageBox::NoButton        ? def
+               : buttons.testFlag(QMessageBox::No) ? QMessageBox::No
+                                                   : QMessageBox::Ok;
     }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
@@ -186,37 +187,9 @@ int allWindowsChild(const QString& folder) {
     }
     QApplication::processEvents();
     const int windows = mdi.mdiArea()->subWindowList().size();
-    std::printf("SPEICHER %ld FENSTER %d EINTRAEGE %d\n", peakKb(), windows,
-                int(opened.size()));
+    std::printf("SPEICHER %ld FENSTER %d EINTRAEGE %d\n", peakKb(), windows, int(opened.size()));
     std::fflush(stdout);
     std::_Exit(0); // the measurement is taken; closing every window proves nothing here
-}
-
-int timesChild(const QString& folder) {
-    QElapsedTimer t;
-    t.start();
-    auto mark = [&](const char* what) {
-        std::printf("%-28s %7.1f ms\n", what, t.nsecsElapsed() / 1e6);
-        std::fflush(stdout);
-    };
-    ProgramFolder::set(folder);
-    mark("folder");
-    PasswordStore::install(std::make_unique<MemoryPasswordStore>(false));
-    Database::deriveKeyAhead(ProgramFolder::dataFile(), Config::databasePassword());
-    mark("key derived");
-    frmMDI mdi;
-    mark("frmMDI constructed");
-    mdi.show();
-    QApplication::processEvents();
-    mark("frmMDI shown");
-    CheckDataConnection();
-    mark("CheckDataConnection");
-    frmLogin login(&mdi);
-    mark("frmLogin constructed");
-    login.show();
-    QApplication::processEvents();
-    mark("frmLogin shown");
-    std::_Exit(0);
 }
 
 long childPeak(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
@@ -244,20 +217,23 @@ int memoryCommand(int years) {
     std::vector<double> floorKb, programKb;
     QString detail;
     for (int i = 0; i < 3; ++i) {
-        floorKb.push_back(childPeak(sibling(QStringLiteral("zrv-floor")),
-                                    {QStringLiteral("mdi30")}, env, nullptr));
+        floorKb.push_back(childPeak(sibling(QStringLiteral("zrv-floor")), {QStringLiteral("mdi30")},
+                                    env, nullptr));
         programKb.push_back(childPeak(QCoreApplication::applicationFilePath(),
                                       {QStringLiteral("_alle-fenster"), folder}, env, &detail));
     }
     const double f = median(floorKb), p = median(programKb);
     out() << QStringLiteral("Spitzenspeicher (VmHWM, Median aus 3), Büro mit %1 Jahr(en)\n")
                  .arg(years);
-    out() << QStringLiteral("  30 einfache Kindfenster (zrv-floor)     %1 MiB\n").arg(f / 1024, 0, 'f', 1);
+    out() << QStringLiteral("  30 einfache Kindfenster (zrv-floor)     %1 MiB\n")
+                 .arg(f / 1024, 0, 'f', 1);
     out() << QStringLiteral("  angemeldet, alle Fenster offen          %1 MiB (%2)\n")
                  .arg(p / 1024, 0, 'f', 1)
                  .arg(detail);
-    out() << QStringLiteral("  Verhältnis                              %1x\n").arg(f > 0 ? p / f : 0, 0, 'f', 2);
-    return verdict(QStringLiteral("höchstens 2x der 30 einfachen Fenster"), f > 0 && p > 0 && p / f <= 2.0)
+    out() << QStringLiteral("  Verhältnis                              %1x\n")
+                 .arg(f > 0 ? p / f : 0, 0, 'f', 2);
+    return verdict(QStringLiteral("höchstens 2x der 30 einfachen Fenster"),
+                   f > 0 && p > 0 && p / f <= 2.0)
                ? 0
                : 1;
 }
@@ -274,8 +250,6 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("ZRV Tallmark Bench"));
     QCoreApplication::setApplicationName(QStringLiteral("ZRV Tallmark Bench"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (cmd == "_zeiten" && argc > 2)
-        return timesChild(QString::fromLocal8Bit(argv[2]));
     if (cmd == "_alle-fenster" && argc > 2)
         return allWindowsChild(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir settingsDir;

@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libsodium-dev libssl-dev qtkeychain-qt6-dev poppler-utils xvfb xauth
-          fonts-dejavu-core fonts-liberation2 ccache)
+          fonts-dejavu-core fonts-liberation2 ccache libqpdf-dev qpdf
+          openjdk-17-jre-headless libsaxonhe-java libxml2-utils
+          libcurl4-openssl-dev python3-aiosmtpd openssl xdg-utils
+          libqrencode-dev zbar-tools)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "app/StartOptions.h"
 #include "data/Session.h"
+#include "einvoice/IncomingCommand.h"
 #include "reports/ReportCommand.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
     bool create = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        headless |= a == "--bericht";
+        headless |= a == "--bericht" || a == "--eingangsrechnung" ||
+                    a.startsWith("--eingangsrechnung=");
         create |= a == "--neue-datenbank";
     }
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -61,8 +63,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
     const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
                                       QStringLiteral("Startet ohne Startbild."));
+    const QCommandLineOption eingang(QStringLiteral("eingangsrechnung"),
+                                     QStringLiteral("E-Rechnung (XRechnung, ZUGFeRD) einlesen, "
+                                                    "prüfen und ins Buchungsjournal buchen."),
+                                     QStringLiteral("datei"));
     p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, noSplash});
+                  mahnstufe, kopie, noSplash, eingang});
     p.process(*app);
 
     zrv::StartOptions opt;
@@ -86,5 +92,7 @@ int main(int argc, char* argv[])
         return zrv::runCreateDataFile(opt);
     if (!opt.report.isEmpty())
         return zrv::runReportCommand(opt);
+    if (p.isSet(eingang))
+        return zrv::runIncomingInvoiceCommand(p.value(eingang), opt.anwender);
     return zrv::runStartup(opt);
 }

@@ -36,6 +36,8 @@ inline bool verdict(const QString& what, bool ok) {
     return ok;
 }
 
-inline QString ms(double v, int decimals = 3) { return QString::number(v, 'f', decimals); }
+inline QString ms(double v, int decimals = 3) {
+    return QString::number(v, 'f', decimals);
+}
 
 } // namespace zrv::bench

@@ -77,47 +77,49 @@ class Insert {
 };
 
 const QList<QString> kSurnames = {
-    QStringLiteral("Müller"), QStringLiteral("Schmidt"), QStringLiteral("Schneider"),
-    QStringLiteral("Fischer"), QStringLiteral("Weber"), QStringLiteral("Meyer"),
-    QStringLiteral("Wagner"), QStringLiteral("Becker"), QStringLiteral("Schulz"),
-    QStringLiteral("Hoffmann"), QStringLiteral("Koch"), QStringLiteral("Richter"),
-    QStringLiteral("Klein"), QStringLiteral("Wolf"), QStringLiteral("Schröder"),
-    QStringLiteral("Neumann"), QStringLiteral("Schwarz"), QStringLiteral("Braun"),
+    QStringLiteral("Müller"),     QStringLiteral("Schmidt"), QStringLiteral("Schneider"),
+    QStringLiteral("Fischer"),    QStringLiteral("Weber"),   QStringLiteral("Meyer"),
+    QStringLiteral("Wagner"),     QStringLiteral("Becker"),  QStringLiteral("Schulz"),
+    QStringLiteral("Hoffmann"),   QStringLiteral("Koch"),    QStringLiteral("Richter"),
+    QStringLiteral("Klein"),      QStringLiteral("Wolf"),    QStringLiteral("Schröder"),
+    QStringLiteral("Neumann"),    QStringLiteral("Schwarz"), QStringLiteral("Braun"),
     QStringLiteral("Zimmermann"), QStringLiteral("O'Brien"), QStringLiteral("Krüger"),
-    QStringLiteral("Hartmann"), QStringLiteral("Lange"), QStringLiteral("Werner")};
+    QStringLiteral("Hartmann"),   QStringLiteral("Lange"),   QStringLiteral("Werner")};
 const QList<QString> kFirstNames = {
-    QStringLiteral("Anna"), QStringLiteral("Peter"), QStringLiteral("Maria"),
-    QStringLiteral("Thomas"), QStringLiteral("Sabine"), QStringLiteral("Michael"),
-    QStringLiteral("Julia"), QStringLiteral("Andreas"), QStringLiteral("Petra"),
+    QStringLiteral("Anna"),   QStringLiteral("Peter"),   QStringLiteral("Maria"),
+    QStringLiteral("Thomas"), QStringLiteral("Sabine"),  QStringLiteral("Michael"),
+    QStringLiteral("Julia"),  QStringLiteral("Andreas"), QStringLiteral("Petra"),
     QStringLiteral("Jürgen"), QStringLiteral("Claudia"), QStringLiteral("Stefan")};
-const QList<QString> kStreets = {
-    QStringLiteral("Hauptstraße"), QStringLiteral("Bahnhofstraße"), QStringLiteral("Gartenweg"),
-    QStringLiteral("Lindenallee"), QStringLiteral("Kirchplatz"), QStringLiteral("Am Markt"),
-    QStringLiteral("Schulstraße"), QStringLiteral("Rosenweg")};
+const QList<QString> kStreets = {QStringLiteral("Hauptstraße"), QStringLiteral("Bahnhofstraße"),
+                                 QStringLiteral("Gartenweg"),   QStringLiteral("Lindenallee"),
+                                 QStringLiteral("Kirchplatz"),  QStringLiteral("Am Markt"),
+                                 QStringLiteral("Schulstraße"), QStringLiteral("Rosenweg")};
 struct Town {
     const char* plz;
     const char* ort;
 };
-const Town kTowns[] = {{"50667", "Köln"},      {"50933", "Köln"},      {"51063", "Köln"},
-                       {"53111", "Bonn"},      {"51373", "Leverkusen"}, {"50126", "Bergheim"},
-                       {"50259", "Pulheim"},   {"50354", "Hürth"},     {"51429", "Bergisch Gladbach"},
-                       {"53721", "Siegburg"}};
-const QList<QString> kWork = {
-    QStringLiteral("Wände spachteln und schleifen (je m²)"),
-    QStringLiteral("Zweifacher Anstrich mit Dispersionsfarbe (je m²)"),
-    QStringLiteral("Raufasertapete kleben (je m²)"),
-    QStringLiteral("Heizkörper lackieren (je Stück)"),
-    QStringLiteral("Malerstunde für Ausbesserungen"),
-    QStringLiteral("Fensterrahmen schleifen und lackieren"),
-    QStringLiteral("Abdecken und Abkleben (pauschal)"),
-    QStringLiteral("Fassadenanstrich Silikonharzfarbe (je m²)"),
-    QStringLiteral("Material: Dispersionsfarbe, 12,5-l-Eimer")};
+const Town kTowns[] = {
+    {"50667", "Köln"},    {"50933", "Köln"},       {"51063", "Köln"},
+    {"53111", "Bonn"},    {"51373", "Leverkusen"}, {"50126", "Bergheim"},
+    {"50259", "Pulheim"}, {"50354", "Hürth"},      {"51429", "Bergisch Gladbach"},
+    {"53721", "Siegburg"}};
+const QList<QString> kWork = {QStringLiteral("Wände spachteln und schleifen (je m²)"),
+                              QStringLiteral("Zweifacher Anstrich mit Dispersionsfarbe (je m²)"),
+                              QStringLiteral("Raufasertapete kleben (je m²)"),
+                              QStringLiteral("Heizkörper lackieren (je Stück)"),
+                              QStringLiteral("Malerstunde für Ausbesserungen"),
+                              QStringLiteral("Fensterrahmen schleifen und lackieren"),
+                              QStringLiteral("Abdecken und Abkleben (pauschal)"),
+                              QStringLiteral("Fassadenanstrich Silikonharzfarbe (je m²)"),
+                              QStringLiteral("Material: Dispersionsfarbe, 12,5-l-Eimer")};
 const QStringList kUsers = {QStringLiteral("Administrator"), QStringLiteral("Meister"),
                             QStringLiteral("Buero")};
-const char* const kWeekdays[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag",
-                                 "Samstag", "Sonntag"};
+const char* const kWeekdays[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                 "Freitag", "Samstag",  "Sonntag"};
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
 
 void writeReferenceData(Database& db) {
     db.execScript(QStringLiteral(R"(
@@ -183,8 +185,9 @@ void writeCustomers(Database& db, const OfficeSpec& spec) {
     for (int nr = 1; nr <= spec.customers; ++nr) {
         const int anrede = 1 + rng.below(4);
         const Town& town = kTowns[rng.below(int(std::size(kTowns)))];
-        const QString name = rng.pick(kSurnames) + (rng.percent(30) ? QStringLiteral("-") +
-                                                        rng.pick(kSurnames) : QString());
+        const QString name =
+            rng.pick(kSurnames) +
+            (rng.percent(30) ? QStringLiteral("-") + rng.pick(kSurnames) : QString());
         ins.run({nr, anrede, anrede == 3 ? name + QStringLiteral(" GmbH") : name,
                  anrede == 3 ? QString() : rng.pick(kFirstNames),
                  QStringLiteral("%1 %2").arg(rng.pick(kStreets)).arg(1 + rng.below(120)),
@@ -222,12 +225,11 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
                        QList<IssuedInvoice>& issued) {
     OfficeCounts n;
     Rng rng(spec.seed * 1000003ull + quint64(year));
-    Insert head(db,
-                "INSERT INTO RechnungsKopf (RechnungsNr, RechnungsJahr, Monat, AdressenID, "
-                "KundenNr, ZahlungsbedingungID, ZahlungsartID, Bemerkung, Kopftext, Fusstext, "
-                "FahrtkostenJN, TagespauschaleJN, MwStJN, GutschriftJN, Verarbeitungsstatus, "
-                "GedrucktJN, GebuchtJN, Buchungsdatum, DatumAnlage, DatumAenderung, Anwender) "
-                "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert head(db, "INSERT INTO RechnungsKopf (RechnungsNr, RechnungsJahr, Monat, AdressenID, "
+                    "KundenNr, ZahlungsbedingungID, ZahlungsartID, Bemerkung, Kopftext, Fusstext, "
+                    "FahrtkostenJN, TagespauschaleJN, MwStJN, GutschriftJN, Verarbeitungsstatus, "
+                    "GedrucktJN, GebuchtJN, Buchungsdatum, DatumAnlage, DatumAenderung, Anwender) "
+                    "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Insert pos(db, "INSERT INTO RechnungsPositionen (RechnungsNr, RechnungsJahr, Position, "
                    "AnzahlStunden, Stundenlohn, Tagespauschale, Rabatt, Waehrung, Taetigkeit, "
                    "MwSt) VALUES (?, ?, ?, ?, ?, ?, ?, '€', ?, ?)");
@@ -256,19 +258,33 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         const int customer = 1 + rng.below(spec.customers);
         const QDate booked = created.addDays(14 + rng.below(47));
         const QString owner = kUsers[rng.below(kUsers.size())];
-        head.run({nr, year, month, customer, 1 + rng.below(3), 1 + rng.below(3),
+        head.run({nr,
+                  year,
+                  month,
+                  customer,
+                  1 + rng.below(3),
+                  1 + rng.below(3),
                   state == 200 ? QStringLiteral("Storniert: Auftrag zurückgezogen") : QString(),
                   credit ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
                          : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:"),
-                  QStringLiteral("Vielen Dank für Ihren Auftrag."), travelCosts ? 1 : 0,
-                  byDay ? 1 : 0, withVat ? 1 : 0, credit ? 1 : 0, state, state >= 20 ? 1 : 0,
-                  state == 50 ? 1 : 0, state == 50 ? QVariant(iso(booked)) : QVariant(),
-                  iso(created), iso(created), owner});
+                  QStringLiteral("Vielen Dank für Ihren Auftrag."),
+                  travelCosts ? 1 : 0,
+                  byDay ? 1 : 0,
+                  withVat ? 1 : 0,
+                  credit ? 1 : 0,
+                  state,
+                  state >= 20 ? 1 : 0,
+                  state == 50 ? 1 : 0,
+                  state == 50 ? QVariant(iso(booked)) : QVariant(),
+                  iso(created),
+                  iso(created),
+                  owner});
         ++n.documents;
-        const int positions = credit ? 1 + rng.below(2) : 1 + rng.below(9) + (rng.percent(18) ? 1 : 0);
+        const int positions =
+            credit ? 1 + rng.below(2) : 1 + rng.below(9) + (rng.percent(18) ? 1 : 0);
         for (int p = 1; p <= positions; ++p) {
             const int r = rng.below(100);
-            const QVariant rate = r < 60 ? QVariant(19.0)
+            const QVariant rate = r < 60   ? QVariant(19.0)
                                   : r < 80 ? QVariant(7.0)
                                   : r < 95 ? QVariant() // typed by hand: the standard rate
                                            : QVariant(0.0);
@@ -290,8 +306,7 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         if (!credit && state != 10 && state != 200 && i % 50 == 7 &&
             letters < spec.dunningLettersPerYear) {
             const int levels = (i / 50) % 10 == 0 ? 3 : (i / 50) % 3 == 0 ? 2 : 1;
-            for (int level = 1; level <= levels && letters < spec.dunningLettersPerYear;
-                 ++level) {
+            for (int level = 1; level <= levels && letters < spec.dunningLettersPerYear; ++level) {
                 const QDate d = created.addDays(30 + 14 * level);
                 dun.run({nr, year, level, customer, iso(d), iso(d.addDays(10)), iso(d)});
                 ++letters;
@@ -335,8 +350,8 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         const bool dated = rng.percent(92);
         const int hour = 7 + rng.below(10);
         termin.run({id, year, month, rng.percent(80) ? 1 + rng.below(spec.customers) : 0,
-                    QStringLiteral("Aufmaß und Beratung"), QStringLiteral("beim Kunden"),
-                    QString(), QString(), dated ? QVariant(iso(d)) : QVariant(),
+                    QStringLiteral("Aufmaß und Beratung"), QStringLiteral("beim Kunden"), QString(),
+                    QString(), dated ? QVariant(iso(d)) : QVariant(),
                     dated ? QVariant(iso(d)) : QVariant(),
                     QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')),
                     QStringLiteral("%1:30").arg(hour + 1, 2, 10, QLatin1Char('0')),

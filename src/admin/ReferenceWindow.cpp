@@ -6,7 +6,9 @@
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
 
@@ -145,7 +147,7 @@ void ReferenceWindow::showCurrent() {
     m_id->setText(m_record.rs.text(m_def.idField));
     const QVariant v = m_record.rs.field(m_def.valueField);
     if (m_def.kind == ReferenceTableDef::Kind::Rate)
-        m_value->setText(v.isNull() ? QString() : QLocale().toString(v.toDouble()));
+        m_value->setText(v.isNull() ? QString() : germanNumber(v.toDouble()));
     else
         m_value->setText(v.toString());
     if (m_remark)
@@ -245,8 +247,12 @@ void ReferenceWindow::add() {
     }
     if (!m_def.addedMessage.isEmpty())
         msgInfo(m_def.addedMessage, kMsgTitle, this);
-    if (m_def.keepFieldsAfterAdd)
+    if (m_def.keepFieldsAfterAdd) {
+        // The new record stays shown, from now on to be changed: a second
+        // "Ausführen" must not try to add it again.
+        Aufruf(kBearbeiten);
         return;
+    }
     if (m_remark)
         clearFields();
     else
@@ -309,7 +315,8 @@ void ReferenceWindow::checkAccountOnLeave() {
 void ReferenceWindow::reportFailure(const QString& procedure, const DbError& e) {
     const QString name = procedure + QStringLiteral(";Formular=") + m_def.windowName.mid(3);
     LogError(e, QStringLiteral("Fehler beim Bearbeiten der Tabelle ") + m_def.table, name);
-    msgError(QStringLiteral("Fehler ist aufgetreten: \r\n") + e.text(), kMsgTitle, this);
+    if (!msgNumberRangeUsedUp(e, this))
+        msgError(QStringLiteral("Fehler ist aufgetreten: \r\n") + e.text(), kMsgTitle, this);
 }
 
 } // namespace zrv

@@ -68,7 +68,7 @@ const RightBox kErstellen[] = {
      "Der Anwender darf die Nummernkreise einsehen, verändern ..."},
 };
 const RightBox kStatistik[] = {
-    {"StatistikRechnungen", "ChkStatistiken_1", "Rechnungsstatisk",
+    {"StatistikRechnungen", "ChkStatistiken_1", "Rechnungsstatistik",
      "Der Anwender darf die Rechnungsstatisik einsehen (bei Systemrecht=Admin) auch die "
      "Statistiken "
      "der anderen Mitarbeiter ..."},

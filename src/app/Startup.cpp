@@ -4,12 +4,14 @@
 #include "AppWindows.h"
 #include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
+#include "PasswordStore.h"
 #include "Tools.h"
 #include "frmLogin.h"
 #include "frmMDI.h"
 #include "frmSplash.h"
 
 #include "data/DataFile.h"
+#include "einvoice/MailSending.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"
@@ -115,6 +117,11 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 
 int runStartup(const StartOptions& opt) {
     installFirstFrameProbe();
+    // The SMTP password of a company lives in the desktop's keyring too.
+    setMailSecretReader([](const QString& key) { return PasswordStore::instance().read(key); });
+    setMailSecretWriter([](const QString& key, const QString& secret) {
+        return PasswordStore::instance().write(key, secret);
+    });
     InstanceGuard guard(opt.programFolder);
     std::unique_ptr<frmMDI> mdi;
     if (runStartupSequence(opt, mdi, guard) != StartResult::Running)

@@ -10,6 +10,8 @@
 #include "frmProgrammSperren.h"
 
 #include "appointments/Reminders.h"
+#include "einvoice/frmEingangsrechnung.h"
+#include "einvoice/frmMandantEmail.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/WindowRegistry.h"
@@ -65,6 +67,8 @@ void registerWindowsOnce() {
     registerInvoicingWindows();
     registerDunningWindows();
     registerJournalWindows();
+    registerIncomingInvoiceWindows();
+    registerMailSettingsWindow();
     registerAppointmentWindows();
     registerAppWindows();
 }

@@ -1,9 +1,13 @@
 #include "DateHelpers.h"
 
+#include "ui/DialogService.h"
+#include "ui/FormChecks.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 namespace zrv {
 
@@ -52,12 +56,26 @@ void DatumEingabehilfe(int keyCode, QLineEdit* box, const QDate& today)
     if (!box || keyCode == 8 || keyCode == Qt::Key_Backspace)
         return;
     const QString text = box->text();
-    if (text.size() == 2) {
+    const bool point = keyCode == Qt::Key_Period || keyCode == dateSeparator().unicode();
+    if (point) {
+        if (text.endsWith(QStringLiteral(".."))) {
+            box->setText(text.chopped(1));
+            box->end(false);
+        }
+        return;
+    }
+    if (keyCode < Qt::Key_0 || keyCode > Qt::Key_9 || box->hasSelectedText() ||
+        box->cursorPosition() != text.size())
+        return;
+    static const QRegularExpression day(QStringLiteral("^\\d{2}$"));
+    static const QRegularExpression dayMonth(QStringLiteral("^\\d{1,2}\\.\\d{2}$"));
+    if (day.match(text).hasMatch()) {
         box->setText(text + QLatin1Char('.'));
-        box->setCursorPosition(3);
-    } else if (text.size() == 5) {
-        box->setText(text + QLatin1Char('.') + QString::number(today.year()));
-        box->setCursorPosition(10);
+        box->end(false);
+    } else if (dayMonth.match(text).hasMatch()) {
+        const QString year = QString::number(today.year());
+        box->setText(text + QLatin1Char('.') + year);
+        box->setSelection(text.size() + 1, year.size());
     }
 }
 
@@ -110,22 +128,43 @@ QString MonatsName(int nummer)
 
 namespace zrv {
 
-QDate DatumAusText(const QString& text)
+int JahrAusZweiStellen(int yy, const QDate& today)
 {
-    const QString t = text.trimmed();
+    const int first = today.year() - 80;
+    int year = first / 100 * 100 + yy;
+    if (year < first)
+        year += 100;
+    return year;
+}
+
+DatumsPruefung DatumPruefen(const QString& text, const QDate& today)
+{
+    QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    QString normal = t;
-    normal.replace(dateSeparator(), QLatin1Char('.'));
-    for (const char* f : {"d.M.yyyy", "dd.MM.yyyy"}) {
-        const QDate d = QDate::fromString(normal, QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
-    const QDate shortYear = QDate::fromString(normal, QStringLiteral("d.M.yy"));
-    if (shortYear.isValid())
-        return shortYear.addYears(100); // Qt reads "24" as 1924
-    return {};
+    t.replace(dateSeparator(), QLatin1Char('.'));
+    static const QRegularExpression withPoints(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+    static const QRegularExpression digitsOnly(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4}|\\d{2})$"));
+    auto m = withPoints.match(t);
+    if (!m.hasMatch())
+        m = digitsOnly.match(t);
+    if (!m.hasMatch())
+        return {DatumsEingabe::KeinDatum, {}};
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year = JahrAusZweiStellen(year, today);
+    if (year < 1900 || year > 2199)
+        return {DatumsEingabe::KeinDatum, {}};
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return {DatumsEingabe::GibtEsNicht, {}};
+    return {DatumsEingabe::Datum, d};
+}
+
+QDate DatumAusText(const QString& text)
+{
+    return DatumPruefen(text).datum;
 }
 
 QString DatumText(const QDate& d)
@@ -163,6 +202,57 @@ void bindDatumEingabehilfe(QLineEdit* box)
 {
     if (box)
         box->installEventFilter(new TypingAid(box));
+}
+
+namespace {
+// The German message for a box that holds no date; empty when it is fine.
+QString datumsFehler(const QString& text, DatumsEingabe art)
+{
+    const QString typed = text.trimmed();
+    if (art == DatumsEingabe::GibtEsNicht)
+        return QStringLiteral("Das Datum %1 gibt es nicht.\r\nBitte geben Sie ein gültiges "
+                              "Datum ein.")
+            .arg(typed);
+    if (art == DatumsEingabe::KeinDatum)
+        return QStringLiteral("„%1“ ist kein gültiges Datum.\r\nBitte geben Sie das "
+                              "Datum in der Form TT.MM.JJJJ ein.")
+            .arg(typed);
+    return {};
+}
+
+// Shows a date as dd.MM.yyyy; true when the box is empty or held a date.
+bool pruefeUndZeige(QLineEdit* box, bool withFocus)
+{
+    const DatumsPruefung p = DatumPruefen(box->text());
+    if (p.art == DatumsEingabe::Leer)
+        return true;
+    if (p.art == DatumsEingabe::Datum) {
+        resetFieldColor(box);
+        if (box->text() != DatumText(p.datum))
+            box->setText(DatumText(p.datum));
+        return true;
+    }
+    setFieldColor(box, kColorHighlight);
+    msgWarning(datumsFehler(box->text(), p.art), kMsgTitle, box->window());
+    if (withFocus) {
+        box->setFocus();
+        box->selectAll();
+    }
+    return false;
+}
+} // namespace
+
+bool DatumsfeldVerlassen(QLineEdit* box)
+{
+    return !box || pruefeUndZeige(box, false);
+}
+
+bool DatumsfelderPruefen(const QList<QLineEdit*>& boxes)
+{
+    for (QLineEdit* box : boxes)
+        if (box && !pruefeUndZeige(box, true))
+            return false;
+    return true;
 }
 
 } // namespace zrv

@@ -21,9 +21,12 @@ QChar dateSeparator();
 
 // Today's date as dd.MM.yyyy with the user's date separator.
 void DatumHeute(QLineEdit* box, const QDate& today = QDate::currentDate());
-// Typing aid, called after each key: after the second character a point, after
-// the fifth a point and the year. Backspace (key code 8 or Qt::Key_Backspace)
-// adds nothing.
+// Typing aid, called after each key: after two digits of the day a point, after
+// day and two digits of the month a point and the year, selected so that typing
+// on replaces it. It acts only on a digit typed at the end of the text, and a
+// point typed right after the one it added is not doubled, so a date typed in
+// full ("31.12.2026", "31122026", "1.2.26") comes out as typed. Backspace (key
+// code 8 or Qt::Key_Backspace) adds nothing.
 void DatumEingabehilfe(int keyCode, QLineEdit* box, const QDate& today = QDate::currentDate());
 // Adds the seven weekdays and selects today's.
 void WochentageAnzeigen(QComboBox* list, const QDate& today = QDate::currentDate());
@@ -41,8 +44,20 @@ QString MonatsName(int nummer);
 
 namespace zrv {
 
-// A date typed as d.M.yyyy (or with the user's separator, or a two-digit year);
-// an invalid QDate for anything else.
+// A typed two-digit year is read in a window of a hundred years around today:
+// from 80 years back to 19 years ahead ("99" is 1999 and "45" is 2045 in 2026).
+int JahrAusZweiStellen(int yy, const QDate& today = QDate::currentDate());
+
+// What a date box holds.
+enum class DatumsEingabe { Leer, Datum, GibtEsNicht, KeinDatum };
+struct DatumsPruefung {
+    DatumsEingabe art = DatumsEingabe::Leer;
+    QDate datum; // valid for Datum only
+};
+// Reads d.M.yyyy, d.M.yy (with the point or the user's separator), ddMMyyyy and
+// ddMMyy. GibtEsNicht: written as a date, but no such day ("31.02.2026").
+DatumsPruefung DatumPruefen(const QString& text, const QDate& today = QDate::currentDate());
+// The typed date, or an invalid QDate for anything else.
 QDate DatumAusText(const QString& text);
 // dd.MM.yyyy with the user's separator; empty text for an invalid date.
 QString DatumText(const QDate& d);
@@ -50,5 +65,11 @@ QString DatumText(const QDate& d);
 QVariant DatumOderLeer(const QString& text);
 // Runs DatumEingabehilfe after every key typed into the box (Backspace included).
 void bindDatumEingabehilfe(QLineEdit* box);
+// For a date box the user leaves: a date is shown as dd.MM.yyyy; a text that
+// is no date stays, marked, and the German message says why. False then.
+bool DatumsfeldVerlassen(QLineEdit* box);
+// Before saving: true when every box is empty or holds a date (then shown as
+// dd.MM.yyyy); otherwise the message for the first wrong box, focus there.
+bool DatumsfelderPruefen(const QList<QLineEdit*>& boxes);
 
 } // namespace zrv

@@ -13,6 +13,7 @@
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/WindowHost.h"
 
 #include <QCheckBox>
@@ -235,10 +236,9 @@ void frmTermine::execute() {
 }
 
 bool frmTermine::inputIsValid() {
-    // A date that is not one counts as not entered.
-    for (QLineEdit* d : {m_datumVon, m_datumBis})
-        if (!DatumAusText(d->text()).isValid())
-            d->clear();
+    // A text that is no date is refused with its reason, never dropped.
+    if (!DatumsfelderPruefen({m_datumVon, m_datumBis}))
+        return false;
     if (CheckRequiredFields({m_grund, m_ort, m_datumVon, m_memo}))
         return false;
     if (m_erinnerungAktiv->isChecked() && !m_erinnerung->currentText().isEmpty() &&
@@ -287,9 +287,10 @@ void frmTermine::hinzufuegen() {
     } catch (const DbError& e) {
         LogError(e, QStringLiteral("Fehler beim Anlegen des Termin's."),
                  QStringLiteral("TerminID=") + m_terminID->text());
+        msgNumberRangeUsedUp(e, this);
         return;
     }
-    msgInfo(QStringLiteral("Termin erfolgreich angelegt!!!"), kMsgTitle, this);
+    msgInfo(QStringLiteral("Termin erfolgreich angelegt!"), kMsgTitle, this);
     clearInput();
     m_kunde->setFocus();
 }

@@ -209,7 +209,11 @@ QWidget* frmTermine::buildEingabe() {
     connect(cmdBis, &QPushButton::clicked, this, [this] { DatumHeute(m_datumBis); });
     bindDatumEingabehilfe(m_datumVon);
     bindDatumEingabehilfe(m_datumBis);
-    onFieldLeft(m_datumVon, [this] { m_datumBis->setText(m_datumVon->text()); });
+    onFieldLeft(m_datumVon, [this] {
+        if (DatumsfeldVerlassen(m_datumVon))
+            m_datumBis->setText(m_datumVon->text());
+    });
+    onFieldLeft(m_datumBis, [this] { DatumsfeldVerlassen(m_datumBis); });
     connect(m_erinnerungAktiv, &QCheckBox::clicked, this, &frmTermine::erinnerungGeklickt);
     return page;
 }

@@ -35,7 +35,9 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> list = {
         {1, {QStringLiteral("schema_v1.sql"), QStringLiteral("seed_v1.sql")}},
-        {2, {QStringLiteral("schema_v2.sql")}, widenNumberColumns},
+        {2, {QStringLiteral("schema_v2.sql")}},
+        {3, {QStringLiteral("schema_v3.sql")}},
+        {5, {QStringLiteral("schema_v5.sql")}, widenNumberColumns},
     };
     return list;
 }

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DatabaseKeys.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -49,6 +50,15 @@ QByteArray derivedKey(const QByteArray& salt, const QString& password)
     return key;
 }
 
+} // namespace
+
+QByteArray derivedKeyForFile(const QString& path, const QString& password)
+{
+    const QByteArray salt = readSalt(path);
+    return salt.isEmpty() ? QByteArray() : derivedKey(salt, password);
+}
+
+namespace {
 QString sqlText(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
 QString textArgument(sqlite3_value* v)

@@ -3,6 +3,7 @@
 #include "ErrorLog.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace zrv {
@@ -63,9 +64,20 @@ QString listText(const QVariant& v)
         const double d = v.toDouble();
         if (std::abs(d) < 1e15 && d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
+        // Fixed notation: a list never shows "1E+16".
         QLocale l;
         l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l.toString(d, 'g', 15);
+        // About 15 significant digits: more would show the binary representation.
+        const int integerDigits = std::abs(d) < 1 ? 1 : int(std::log10(std::abs(d))) + 1;
+        QString t = l.toString(d, 'f', std::clamp(15 - integerDigits, 0, 10));
+        const QChar point = l.decimalPoint().front();
+        if (t.contains(point)) {
+            while (t.endsWith(QLatin1Char('0')))
+                t.chop(1);
+            if (t.endsWith(point))
+                t.chop(1);
+        }
+        return t;
     }
     default:
         return v.toString();

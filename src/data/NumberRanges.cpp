@@ -5,27 +5,58 @@
 namespace zrv {
 
 namespace {
-constexpr qint64 kMaxValue = 2147483647; // the widest the number columns hold
+struct Range {
+    qint64 value = 0;
+    QString bezeichnung;
+};
 
-qint64 storedValue(Database& db, const QString& key)
+Range storedRange(Database& db, const QString& key)
 {
-    const QVariant v =
-        db.scalar(QStringLiteral("SELECT Wert FROM NummernKreise WHERE Schluessel = ?"), {key});
-    if (!v.isValid())
+    const QueryResult r = db.query(
+        QStringLiteral("SELECT Wert, Bezeichnung FROM NummernKreise WHERE Schluessel = ?"), {key});
+    if (r.isEmpty())
         throw DbError(Err::NoCurrentRecord,
                       QStringLiteral("Nummernkreis '%1' nicht vorhanden.").arg(key));
-    return v.toLongLong();
+    return {r.rows[0][0].toLongLong(), r.rows[0][1].toString()};
 }
 
-void checkRange(qint64 value, const QString& key)
+qint64 checked(const Range& range, int step, const QString& key)
 {
-    if (value > kMaxValue || value < -kMaxValue - 1)
-        throw DbError(Err::Overflow,
-                      QStringLiteral("Der Nummernkreis '%1' ist erschöpft (höchster Wert %2).")
-                          .arg(key)
-                          .arg(kMaxValue));
+    const qint64 value = range.value + step;
+    const qint64 maximum = numberRangeMax(key);
+    if (value > maximum || value < -kNumberRangeMax - 1)
+        throw NumberRangeExhausted(key, range.bezeichnung, maximum);
+    return value;
 }
 } // namespace
+
+qint64 numberRangeMax(const QString& Schluessel)
+{
+    // The trade's key is a byte.
+    if (Schluessel.compare(QLatin1String("Branche"), Qt::CaseInsensitive) == 0)
+        return 255;
+    return kNumberRangeMax;
+}
+
+NumberRangeExhausted::NumberRangeExhausted(const QString& Schluessel, const QString& Bezeichnung,
+                                           qint64 maximum)
+    : DbError(Err::Overflow,
+              QStringLiteral("Der Nummernkreis „%1“ (%2) ist ausgeschöpft: Es kann keine weitere "
+                             "Nummer vergeben werden (höchster Wert %3).\r\nEs wurde nichts "
+                             "gespeichert. Bitte wenden Sie sich an Ihren Administrator.")
+                  .arg(Bezeichnung.isEmpty() ? Schluessel : Bezeichnung, Schluessel)
+                  .arg(maximum)),
+      m_key(Schluessel)
+{
+}
+
+int NextNumber(Database& db, const QString& Schluessel, int step)
+{
+    const qint64 next = checked(storedRange(db, Schluessel), step, Schluessel);
+    db.exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = ?"),
+            {next, Schluessel});
+    return static_cast<int>(next);
+}
 
 int NextNumber(const QString& Schluessel, int step)
 {
@@ -37,12 +68,9 @@ int NextNumber(const QString& Schluessel, int step)
         try {
             auto db = OpenDataFile();
             Transaction t(*db, true);
-            const qint64 next = storedValue(*db, Schluessel) + step;
-            checkRange(next, Schluessel);
-            db->exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = ?"),
-                     {next, Schluessel});
+            const int next = NextNumber(*db, Schluessel, step);
             t.commit();
-            return static_cast<int>(next);
+            return next;
         } catch (const DbError& e) {
             if (e.number() != Err::TableLocked || attempt == kAttempts)
                 throw;
@@ -53,9 +81,7 @@ int NextNumber(const QString& Schluessel, int step)
 int PeekNumber(const QString& Schluessel, int step)
 {
     auto db = OpenDataFile();
-    const qint64 next = storedValue(*db, Schluessel) + step;
-    checkRange(next, Schluessel);
-    return static_cast<int>(next);
+    return static_cast<int>(checked(storedRange(*db, Schluessel), step, Schluessel));
 }
 
 } // namespace zrv

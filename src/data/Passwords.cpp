@@ -7,8 +7,7 @@
 namespace zrv {
 
 namespace {
-bool ensureSodium()
-{
+bool ensureSodium() {
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
@@ -22,8 +21,7 @@ struct HashCost {
 // two passes, one lane (libsodium always uses one). The test suite (ZRV_TEST)
 // runs the same code at the library's smallest cost, so it does not spend its
 // time hashing.
-HashCost hashCost()
-{
+HashCost hashCost() {
     static const HashCost cost =
         qEnvironmentVariableIsSet("ZRV_TEST")
             ? HashCost{crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN}
@@ -32,8 +30,7 @@ HashCost hashCost()
 }
 } // namespace
 
-QString hashPassword(const QString& password)
-{
+QString hashPassword(const QString& password) {
     if (!ensureSodium())
         return {};
     const QByteArray pw = password.toUpper().toUtf8();
@@ -45,8 +42,7 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool verifyPassword(const QString& storedHash, const QString& typed)
-{
+bool verifyPassword(const QString& storedHash, const QString& typed) {
     if (!ensureSodium() || storedHash.isEmpty())
         return false;
     const QByteArray h = storedHash.toLatin1();
@@ -54,8 +50,7 @@ bool verifyPassword(const QString& storedHash, const QString& typed)
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
 }
 
-bool passwordNeedsRehash(const QString& storedHash)
-{
+bool passwordNeedsRehash(const QString& storedHash) {
     if (!ensureSodium() || storedHash.isEmpty())
         return false;
     const QByteArray h = storedHash.toLatin1();
@@ -64,9 +59,7 @@ bool passwordNeedsRehash(const QString& storedHash)
     return crypto_pwhash_argon2id_str_needs_rehash(h.constData(), cost.passes, cost.memory) != 0;
 }
 
-void rehashPasswordIfNeeded(const QString& user, const QString& typed,
-                            const QString& storedHash)
-{
+void rehashPasswordIfNeeded(const QString& user, const QString& typed, const QString& storedHash) {
     if (!passwordNeedsRehash(storedHash))
         return;
     const QString fresh = hashPassword(typed);

@@ -13,7 +13,6 @@ bool passwordNeedsRehash(const QString& storedHash);
 // After a successful sign-in: stores the typed password's hash anew when the
 // stored one was made with other parameters. A failure is logged; the old hash
 // keeps working.
-void rehashPasswordIfNeeded(const QString& user, const QString& typed,
-                            const QString& storedHash);
+void rehashPasswordIfNeeded(const QString& user, const QString& typed, const QString& storedHash);
 
 } // namespace zrv

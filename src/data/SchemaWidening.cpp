@@ -9,8 +9,7 @@ const QString kNarrow = QStringLiteral("BETWEEN -32768 AND 32767");
 const QString kWide = QStringLiteral("BETWEEN -2147483648 AND 2147483647");
 } // namespace
 
-void widenNumberColumns(Database& db)
-{
+void widenNumberColumns(Database& db) {
     // SQLite cannot change a CHECK constraint with ALTER TABLE. Its documented
     // way for a change that every stored row already satisfies (a wider range
     // does) is to rewrite the table's definition text and bump the schema

@@ -16,26 +16,6 @@ QString sqlIdentifier(const QString& name)
     return '"' + name + '"';
 }
 
-bool SetProcessingStatus(const QString& table, const QString& keyField, int keyValue,
-                         int Verarbeitungsstatus, bool GedrucktJN, const QString& Bemerkung,
-                         const QString& yearField, int year)
-{
-    return runLogged(QStringLiteral("Verarbeitungsstatus"),
-                     QStringLiteral("Fehler beim setzten des Verarbeitsungstatus"), false, [&] {
-                         auto db = OpenDataFile();
-                         db->exec(QStringLiteral("UPDATE %1 SET Verarbeitungsstatus = ?, "
-                                                 "GedrucktJN = ?, Bemerkung = ? WHERE %2 = ? "
-                                                 "AND %3 = ?")
-                                      .arg(sqlIdentifier(table), sqlIdentifier(keyField),
-                                           sqlIdentifier(yearField)),
-                                  {Verarbeitungsstatus, GedrucktJN, Bemerkung, keyValue, year});
-                         if (db->changes() == 0)
-                             throw DbError(Err::NoCurrentRecord,
-                                           systemErrorText(Err::NoCurrentRecord));
-                         return true;
-                     });
-}
-
 void SaveHeaderFooterText(const QString& table, int keyValue, const QString& Kopftext,
                           const QString& Fusstext, const QString& keyField,
                           const QString& yearField, int year)

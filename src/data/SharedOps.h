@@ -3,11 +3,6 @@
 
 namespace zrv {
 
-// Sets the processing state, printed flag and remark of one invoice row.
-bool SetProcessingStatus(const QString& table, const QString& keyField, int keyValue,
-                         int Verarbeitungsstatus, bool GedrucktJN, const QString& Bemerkung,
-                         const QString& yearField, int year);
-
 // Stores the letter's header and footer texts; an empty text is kept as one blank.
 // Failures are passed to the caller.
 void SaveHeaderFooterText(const QString& table, int keyValue, const QString& Kopftext,

@@ -71,14 +71,14 @@ ORDER BY CAST(TeilleistungsID AS INTEGER), TeilleistungsID)"),
         // queries follow the same choice. Locked sub services are not offered.
         {"qryprmHauptleistungenStr", {QStringLiteral("prmHauptleistung")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE Hauptleistung = :prmHauptleistung
 ORDER BY SperreJN, CAST(VorgangsNr AS INTEGER), VorgangsNr)")},
 
         {"qryprmHauptleistungenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT Menge, Hauptleistung, HauptleistungsPreis, HauptleistungsRabatt, MwSt, VorgangsNr,
-       SperreJN
+       SperreJN, Einheit, LohnJN
 FROM Hauptleistungen
 WHERE VorgangsNr = :prmVorgangsNr)")},
 
@@ -86,7 +86,8 @@ WHERE VorgangsNr = :prmVorgangsNr)")},
          QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0
@@ -99,7 +100,8 @@ ORDER BY CAST(t.TeilleistungsID AS INTEGER), t.TeilleistungsID)")},
         {"qryprmTeilleistungFindenInt", {QStringLiteral("prmVorgangsNr")}, QStringLiteral(R"(
 SELECT h.Hauptleistung, t.Teilleistung, t.TeilleistungsPreis, t.TeilleistungsRabatt, t.Menge,
        h.MwSt, h.HauptleistungsPreis, h.HauptleistungsRabatt, t.TeilleistungsID, h.VorgangsNr,
-       h.Menge AS HauptleistungsMenge
+       h.Menge AS HauptleistungsMenge, t.Einheit, t.LohnJN, h.Einheit AS HauptEinheit,
+       h.LohnJN AS HauptLohnJN
 FROM Teilleistungen t
 JOIN Hauptleistungen h ON h.VorgangsNr = t.VorgangsNr
 WHERE t.SperreJN = 0 AND h.VorgangsNr = :prmVorgangsNr
@@ -188,10 +190,14 @@ ORDER BY BuchungsMonat, RechnungsNr)")},
         {"qryrptRechnungAnzeigen",
          {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr")},
          QStringLiteral(R"(
-SELECT * FROM qryRechnungsDaten
-WHERE RechnungsNr = :prmRechnungsNr
-  AND RechnungsJahr = :prmRechnungsJahr
-ORDER BY Position)")},
+SELECT d.*, p.Einheit, p.EinheitCode, p.LohnJN
+FROM qryRechnungsDaten d
+LEFT JOIN RechnungsPositionen p ON p.RechnungsNr = d.RechnungsNr
+                               AND p.RechnungsJahr = d.RechnungsJahr
+                               AND p.Position = d.Position
+WHERE d.RechnungsNr = :prmRechnungsNr
+  AND d.RechnungsJahr = :prmRechnungsJahr
+ORDER BY d.Position)")},
 
         // Dunning letter: printed only for a letter that was created; its date is
         // the day the letter was created.
@@ -203,7 +209,7 @@ SELECT s.Bezeichnung, s.Nachfrist, s.Kopftext, s.Fusstext, s.Mahngebuehr,
        a.Anrede, c.Name, c.Vorname, c.Strasse, c.plz, c.Ort,
        v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, v.DatumAnlage,
        v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage,
-       k.DatumAnlage AS Rechnungsdatum,
+       COALESCE(k.Rechnungsdatum, k.DatumAnlage) AS Rechnungsdatum,
        (SELECT r.Brutto FROM qryRechnungsSummen r
         WHERE r.RechnungsNr = v.RechnungsNr AND r.RechnungsJahr = v.RechnungsJahr)
            AS Rechnungsbetrag
@@ -216,7 +222,9 @@ WHERE v.RechnungsNr = :prmRechnungsNr
   AND v.RechnungsJahr = :prmRechnungsJahr
   AND v.MahnstufenID = :prmMahnstufeID)")},
 
-        // Booking journal of a month, in booking order.
+        // Booking journal of a month, in booking order. An entry belongs to the
+        // month and year of its booking date, whenever it was typed; one without
+        // a date to the month and year it was filed under.
         {"qryrptBuchungsjournal", {QStringLiteral("prmJahr"), QStringLiteral("prmMonat")},
          QStringLiteral(R"(
 SELECT j.RechnungsNr, j.RechnungsJahr, j.ErloeskontoID, e.Erloeskonto, j.Monat,
@@ -225,8 +233,9 @@ SELECT j.RechnungsNr, j.RechnungsJahr, j.ErloeskontoID, e.Erloeskonto, j.Monat,
        j.SollHaben, j.TanNr, j.DatumAnlage, j.Anwender
 FROM Buchungsjournal j
 LEFT JOIN ErloesKonten e ON e.ErloeskontoID = j.ErloeskontoID
-WHERE j.RechnungsJahr = :prmJahr
-  AND j.Monat = :prmMonat
+WHERE (j.BelegDatum >= printf('%04d-%02d-01', :prmJahr, :prmMonat)
+       AND j.BelegDatum < date(printf('%04d-%02d-01', :prmJahr, :prmMonat), '+1 month'))
+   OR (IFNULL(j.BelegDatum, '') = '' AND j.RechnungsJahr = :prmJahr AND j.Monat = :prmMonat)
 ORDER BY j.BelegDatum, j.RechnungsNr)")},
 
         // Appointment list: one user's appointments of a month, in the order of

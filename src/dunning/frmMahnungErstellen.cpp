@@ -1,6 +1,7 @@
 #include "frmMahnungErstellen.h"
 
 #include "data/ErrorLog.h"
+#include "invoicing/InvoiceLifecycle.h"
 #include "invoicing/KundenInfoFrame.h"
 #include "invoicing/RechnungsReferenz.h"
 #include "reports/BerichtVorschauDrucken.h"
@@ -99,8 +100,8 @@ void frmMahnungErstellen::fillInvoices() {
                   QStringLiteral("Fehler beim Lesen der gedruckten Rechnungen"), [&] {
                       const auto rows = OpenDataFile()->query(
                           QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
-                                         "WHERE Verarbeitungsstatus = ?"),
-                          {20});
+                                         "WHERE Verarbeitungsstatus = ? AND GutschriftJN = 0"),
+                          {Verarbeitungsstatus::Gedruckt});
                       for (const auto& r : rows.rows)
                           m_invoices->addItem(RechnungsReferenz::text(r[0].toInt(), r[1].toInt()));
                   });
@@ -122,10 +123,19 @@ void frmMahnungErstellen::execute() {
 }
 
 void frmMahnungErstellen::erzeugen(int nr, int jahr) {
-    enum { Created, NoLevel, Duplicate, Failed } outcome = Failed;
+    enum { Created, NoLevel, Duplicate, Refused, Failed } outcome = Failed;
+    QString refusal;
     runLoggedVoid(QStringLiteral("cmdMahnungErzeugen_Click") + kForm,
                   QStringLiteral("Fehler beim Erzeugen der Mahnung"), [&] {
                       auto db = OpenDataFile();
+                      // The list was filled when the window opened: the invoice may
+                      // have been booked or cancelled since.
+                      Transaction t(*db, true);
+                      refusal = InvoiceLifecycle::mahnungVerweigert(*db, nr, jahr);
+                      if (!refusal.isEmpty()) {
+                          outcome = Refused;
+                          return;
+                      }
                       const QVariant nachfrist = db->scalar(
                           QStringLiteral("SELECT IFNULL(Nachfrist, 0) FROM Mahnstufen "
                                          "WHERE MahnstufenID = ?"),
@@ -154,6 +164,7 @@ void frmMahnungErstellen::erzeugen(int nr, int jahr) {
                       }
                       if (db->changes() > 0)
                           outcome = Created;
+                      t.commit();
                   });
     switch (outcome) {
     case Created:
@@ -167,6 +178,12 @@ void frmMahnungErstellen::erzeugen(int nr, int jahr) {
         msgInfo(QStringLiteral("Diese Rechnung wurde bereits mit der ausgewählten Mahnstufe "
                                "angemahnt.\r\nWählen Sie bitte eine andere Mahnstufe."),
                 kMsgTitle, this);
+        break;
+    case Refused:
+        LogError(Err::InvalidCall, refusal, QStringLiteral("Mahnung nicht erzeugt"),
+                 QStringLiteral("cmdMahnungErzeugen_Click") + kForm, QDateTime::currentDateTime(),
+                 Session::CurrentUser);
+        msgWarning(refusal, kMsgTitle, this);
         break;
     case Failed:
         break;

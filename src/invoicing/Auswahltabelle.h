@@ -5,7 +5,7 @@
 
 namespace zrv {
 
-// One line offered by the service selection: the seven slots the selection
+// One line offered by the service selection: the slots the selection
 // window, its line-edit dialog and the invoice editor hand to each other.
 struct AuswahlZeile {
     double Preis = 0;       // slot 0: list unit price
@@ -15,6 +15,8 @@ struct AuswahlZeile {
     double Rabatt = 0;      // slot 4: percent
     double RabattPreis = 0; // slot 5: discounted unit price
     QVariant MwSt;          // slot 6: rate in percent; null when the service has none
+    QString Einheit;        // slot 7: unit of measure as printed ("Std.")
+    bool Lohn = false;      // slot 8: labour rather than material
 
     bool selected() const { return Ausgewaehlt == QLatin1String("True"); }
 };

@@ -3,6 +3,7 @@
 
 #include "data/ErrorLog.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,18 +15,24 @@ namespace zrv {
 namespace {
 // A row of the selection table as a position; the entry row supplies the daily
 // rate and currency, the row its quantity, list price, text, discount and rate.
+// Whichever way a line comes (typed, from the catalogue, through the line-edit
+// dialog), its numbers are kept to the two decimals the invoice shows.
 PositionDaten positionAusZeile(const AuswahlZeile& z, int position, bool mitMwSt,
                                const QLineEdit* tagespauschale, const QLineEdit* waehrung) {
     PositionDaten p;
     p.Position = position;
-    p.AnzahlStunden = z.Menge;
-    p.Stundenlohn = z.Preis;
+    p.AnzahlStunden = roundHalfAway(z.Menge, 2);
+    p.Stundenlohn = roundHalfAway(z.Preis, 2);
     p.Taetigkeit = z.Text;
-    p.Rabatt = z.Rabatt;
+    p.Rabatt = roundHalfAway(z.Rabatt, 2);
     p.MwSt = mitMwSt ? z.MwSt : QVariant(0.0);
     p.writeMwSt = true;
-    p.Tagespauschale = tagespauschale->text().isEmpty() ? 0 : toNumber(tagespauschale->text());
+    p.Tagespauschale = tagespauschale->text().isEmpty()
+                           ? 0
+                           : roundHalfAway(toNumber(tagespauschale->text()), 2);
     p.Waehrung = waehrung->text();
+    p.Einheit = z.Einheit;
+    p.LohnJN = z.Lohn;
     return p;
 }
 } // namespace
@@ -51,12 +58,14 @@ bool frmRechnung::RechnungAnlegenBatch(int Positionen) {
     QList<PositionDaten> positions;
     for (int k = 0; k < rows.size(); ++k) {
         positions << positionAusZeile(table[rows[k]], first + k, mitMwSt, m_pos[3], m_pos[5]);
-        m_pos[4]->setText(QLocale().toString(table[rows[k]].Rabatt));
+        m_pos[4]->setText(germanFixed(table[rows[k]].Rabatt, 2));
     }
-    const bool ok = nummerZiehenUndAnlegen([&](Database& db) {
-        for (const PositionDaten& p : positions)
-            RechnungsDaten::positionSpeichern(db, nummer(), jahr(), p);
-    });
+    // A plain failure is reported by the selection window, which asked for the lines.
+    const bool ok = nummerZiehenUndAnlegen(
+        QStringLiteral("RechnungAnlegenBatch"), false, [&](Database& db, int nr) {
+            for (const PositionDaten& p : positions)
+                RechnungsDaten::positionSpeichern(db, nr, jahr(), p);
+        });
     if (!ok)
         return false;
     m_pos[0]->setText(QString::number(first + int(positions.size())));
@@ -75,7 +84,7 @@ bool frmRechnung::RechnungsPositionAnlegenBatch(int RechnungsNr, int Position, i
         return false;
     const PositionDaten p =
         positionAusZeile(table[r], Position, m_eigenschaften[3]->isChecked(), m_pos[3], m_pos[5]);
-    m_pos[4]->setText(QLocale().toString(table[r].Rabatt));
+    m_pos[4]->setText(germanFixed(table[r].Rabatt, 2));
     const bool ok =
         runLoggedVoid(QStringLiteral("RechnungsPositionAnlegenBatch"),
                       QStringLiteral("Fehler beim Speichern der Rechnungsposition"), [&] {

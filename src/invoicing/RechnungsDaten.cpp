@@ -1,8 +1,24 @@
 #include "RechnungsDaten.h"
 
+#include "data/Einheiten.h"
 #include "data/Session.h"
 
 #include <QDate>
+
+namespace zrv {
+
+namespace {
+QString gesperrtText(int status) {
+    const QString grund = status == 200  ? QStringLiteral("storniert")
+                          : status >= 50 ? QStringLiteral("bereits gebucht")
+                                         : QStringLiteral("bereits gedruckt");
+    return QStringLiteral("Sie dürfen die Rechnung nicht verändern, da sie %1 wurde!").arg(grund);
+}
+} // namespace
+
+RechnungGesperrt::RechnungGesperrt(int status) : DbError(Err::InvalidCall, gesperrtText(status)) {}
+
+} // namespace zrv
 
 namespace zrv::RechnungsDaten {
 
@@ -22,8 +38,7 @@ void requireChangeable(Database& db, int nr, int jahr) {
         throw DbError(Err::NoCurrentRecord,
                       QStringLiteral("Rechnung %1-%2 nicht gefunden.").arg(jahr).arg(nr));
     if (s >= kStatusGedruckt)
-        throw DbError(Err::InvalidCall,
-                      QStringLiteral("Rechnung %1-%2 ist bereits gedruckt.").arg(jahr).arg(nr));
+        throw RechnungGesperrt(s);
 }
 
 void kopfAnlegen(Database& db, const RechnungsKopfDaten& k) {
@@ -58,6 +73,8 @@ bool kopfAendern(Database& db, const RechnungsKopfDaten& k) {
 void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     requireChangeable(db, nr, jahr);
     const QString waehrung = p.Waehrung.isEmpty() ? QStringLiteral("€") : p.Waehrung;
+    const QVariant einheit = p.Einheit.isEmpty() ? QVariant() : QVariant(p.Einheit);
+    const QVariant code = p.Einheit.isEmpty() ? QVariant() : QVariant(einheitCode(p.Einheit));
     const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM RechnungsPositionen") + kWhere +
                                       QStringLiteral(" AND Position = ?"),
                                   {nr, jahr, p.Position})
@@ -65,9 +82,11 @@ void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     if (exists) {
         QString sql = QStringLiteral("UPDATE RechnungsPositionen SET AnzahlStunden = ?, "
                                      "Stundenlohn = ?, Tagespauschale = ?, Rabatt = ?, "
-                                     "Waehrung = ?, Taetigkeit = ?");
-        QVariantList params{p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale,
-                            p.Rabatt,        waehrung,      p.Taetigkeit};
+                                     "Waehrung = ?, Taetigkeit = ?, Einheit = ?, "
+                                     "EinheitCode = ?, LohnJN = ?");
+        QVariantList params{p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale, p.Rabatt,
+                            waehrung,        p.Taetigkeit,  einheit,          code,
+                            int(p.LohnJN)};
         if (p.writeMwSt) {
             sql += QStringLiteral(", MwSt = ?");
             params << p.MwSt;
@@ -78,9 +97,11 @@ void positionSpeichern(Database& db, int nr, int jahr, const PositionDaten& p) {
     }
     db.exec(QStringLiteral("INSERT INTO RechnungsPositionen (RechnungsNr, RechnungsJahr, "
                            "Position, AnzahlStunden, Stundenlohn, Tagespauschale, Rabatt, "
-                           "Waehrung, Taetigkeit, MwSt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "Waehrung, Taetigkeit, MwSt, Einheit, EinheitCode, LohnJN) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {nr, jahr, p.Position, p.AnzahlStunden, p.Stundenlohn, p.Tagespauschale, p.Rabatt,
-             waehrung, p.Taetigkeit, p.writeMwSt ? p.MwSt : QVariant()});
+             waehrung, p.Taetigkeit, p.writeMwSt ? p.MwSt : QVariant(), einheit, code,
+             int(p.LohnJN)});
 }
 
 bool positionLoeschen(Database& db, int nr, int jahr, int position) {

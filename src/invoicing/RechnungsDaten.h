@@ -29,6 +29,8 @@ struct PositionDaten {
     double Rabatt = 0;
     QString Waehrung;
     QString Taetigkeit;
+    QString Einheit; // as printed; its Rec 20 code is stored beside it
+    bool LohnJN = false;
     // The rate taken over with a catalogue line; invalid leaves the stored rate
     // alone (a line typed by hand carries none of its own).
     QVariant MwSt;
@@ -45,11 +47,18 @@ struct FahrkostenDaten {
 // An invoice may change while its state is below this.
 constexpr int kStatusGedruckt = 20;
 
+// A change refused because the invoice was printed, booked or cancelled meanwhile;
+// the text tells the user why nothing was saved.
+class RechnungGesperrt : public DbError {
+  public:
+    explicit RechnungGesperrt(int status);
+};
+
 namespace RechnungsDaten {
 
 // The processing state, -1 when the invoice does not exist.
 int status(Database& db, int nr, int jahr);
-// Throws 5 when the invoice does not exist or is frozen.
+// Throws 3021 when the invoice does not exist, RechnungGesperrt when it is frozen.
 void requireChangeable(Database& db, int nr, int jahr);
 
 void kopfAnlegen(Database& db, const RechnungsKopfDaten& k);

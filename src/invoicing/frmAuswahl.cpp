@@ -8,6 +8,7 @@
 #include "data/StoredQueries.h"
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
+#include "ui/GermanNumber.h"
 #include "ui/WindowHost.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +27,11 @@ const QString kTeil = QStringLiteral("Gesamt aller Teilleistungen:");
 const QString kHaupt = QStringLiteral("Gesamt der Hauptleistung:");
 
 QString betrag(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, 2);
+}
+// A catalogue figure as an invoice position keeps it: to two decimals.
+double zahl(const QVariant& v) {
+    return roundHalfAway(v.toDouble(), 2);
 }
 QLabel* borderedLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = makeLabel(parent, name, text);
@@ -128,7 +132,7 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
         QStringLiteral("Fehler beim Füllen der Leistungsliste"), [&] {
             const QueryResult haupt = runStored(hQuery, value);
             if (!haupt.isEmpty())
-                menge = haupt.value(0, QStringLiteral("Menge")).toDouble();
+                menge = zahl(haupt.value(0, QStringLiteral("Menge")));
             const QueryResult teil = runStored(tQuery, value);
             lngHLMenge = menge;
             if (teil.isEmpty()) {
@@ -137,12 +141,14 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
                 AuswahlZeile z;
                 const QString name = haupt.value(0, QStringLiteral("Hauptleistung")).toString();
                 z.Text = name.isEmpty() ? QStringLiteral("Keine Bezeichnung gefunden!") : name;
-                z.Preis = haupt.value(0, QStringLiteral("HauptleistungsPreis")).toDouble();
+                z.Preis = zahl(haupt.value(0, QStringLiteral("HauptleistungsPreis")));
                 z.Ausgewaehlt = QStringLiteral("True");
                 z.Menge = menge;
-                z.Rabatt = haupt.value(0, QStringLiteral("HauptleistungsRabatt")).toDouble();
+                z.Rabatt = zahl(haupt.value(0, QStringLiteral("HauptleistungsRabatt")));
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 z.MwSt = haupt.value(0, QStringLiteral("MwSt"));
+                z.Einheit = haupt.value(0, QStringLiteral("Einheit")).toString();
+                z.Lohn = haupt.value(0, QStringLiteral("LohnJN")).toInt() != 0;
                 table << z;
                 return;
             }
@@ -151,20 +157,24 @@ void frmAuswahl::FuelleListe(int intZahl, double& menge, const QString& strHaupt
             for (int i = 0; i < teil.size(); ++i) {
                 const auto val = [&](const char* c) { return teil.value(i, QLatin1String(c)); };
                 AuswahlZeile z;
-                z.Preis = val("TeilleistungsPreis").toDouble();
+                z.Preis = zahl(val("TeilleistungsPreis"));
                 z.Text = val("Teilleistung").toString();
                 z.Ausgewaehlt = QStringLiteral("True");
-                z.Menge = val("Menge").toDouble();
-                z.Rabatt = val("TeilleistungsRabatt").toDouble();
+                z.Menge = zahl(val("Menge"));
+                z.Rabatt = zahl(val("TeilleistungsRabatt"));
                 z.MwSt = val("MwSt");
+                z.Einheit = val("Einheit").toString();
+                z.Lohn = val("LohnJN").toInt() != 0;
                 z.RabattPreis = BerechneRabatt(z.Preis, z.Rabatt);
                 table << z;
                 auto* item = new QListWidgetItem(z.Text, m_list);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(Qt::Checked);
                 dblMwSt = z.MwSt;
-                m_hlPreis = val("HauptleistungsPreis").toDouble();
-                dblHLeistungsRabatt = val("HauptleistungsRabatt").toDouble();
+                m_hlPreis = zahl(val("HauptleistungsPreis"));
+                dblHLeistungsRabatt = zahl(val("HauptleistungsRabatt"));
+                m_hlEinheit = val("HauptEinheit").toString();
+                m_hlLohn = val("HauptLohnJN").toInt() != 0;
             }
         });
     m_filling = false;
@@ -215,18 +225,17 @@ void frmAuswahl::lblCaptionAktualisieren(const QString& strLabelName) {
     if (r >= table.size())
         return;
     const AuswahlZeile& z = table[r];
-    const QLocale loc;
     const double menge = einzel ? z.Menge : lngHLMenge;
     const double preis = einzel ? z.Preis : m_hlPreis;
     const double rabatt = einzel ? z.Rabatt : dblHLeistungsRabatt;
     const QString bez =
         QStringLiteral("Bezeichnung: ") + (einzel ? z.Text.left(15) : strHLeistung.left(14));
     dblMwSt = z.MwSt;
-    m_aktuell->setText(QStringLiteral("Aktuell: \nMenge:  ") + loc.toString(menge) +
+    m_aktuell->setText(QStringLiteral("Aktuell: \nMenge:  ") + germanNumber(menge) +
                        QStringLiteral("\nEinzelpreis: ") + betrag(preis) + QStringLiteral(" €\n") +
-                       bez + QStringLiteral(" ...\nRabatt: ") + loc.toString(rabatt) +
+                       bez + QStringLiteral(" ...\nRabatt: ") + germanNumber(rabatt) +
                        QStringLiteral(" %\nMwSt: ") +
-                       (dblMwSt.isNull() ? QString() : loc.toString(dblMwSt.toDouble())));
+                       (dblMwSt.isNull() ? QString() : germanNumber(dblMwSt.toDouble())));
 }
 
 void frmAuswahl::itemChanged() {
@@ -284,6 +293,8 @@ void frmAuswahl::ok() {
         z.Menge = lngHLMenge;
         z.Rabatt = dblHLeistungsRabatt;
         z.MwSt = dblMwSt;
+        z.Einheit = m_hlEinheit;
+        z.Lohn = m_hlLohn;
         table = {z};
         done = m_ziel->RechnungAnlegenBatch(1);
         failure = QStringLiteral("Das Hinzufügen der Positionen ist leider gescheitert!");

@@ -47,6 +47,8 @@ class frmAuswahl : public QDialog {
     double dblHLeistungsRabatt = 0;
     double lngHLMenge = 0;
     double m_hlPreis = 0;
+    QString m_hlEinheit; // unit and labour mark of the main service
+    bool m_hlLohn = false;
     QVariant dblMwSt;
     double m_total = 0;
     QString m_heading;

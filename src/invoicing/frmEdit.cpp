@@ -7,7 +7,12 @@
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/WindowHost.h"
+#include "data/Einheiten.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,15 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zrv {
 
 namespace {
+// Shown as an invoice position keeps it: to two decimals.
 QString zahl(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, 2);
 }
 } // namespace
 
@@ -59,6 +64,19 @@ frmEdit::frmEdit(frmAuswahl* auswahl, RechnungsZiel* ziel, QWidget* parent)
     };
     m_frameListBox = frame(QStringLiteral("FrameListBox"), {5, 4, 7, 3});
     m_frameKeine = frame(QStringLiteral("FrameKeineTLeistungen"), {0, 2, 6, 1});
+    // Unit and labour mark belong to the line in either mode.
+    m_einheit = makeComboBox(this, QStringLiteral("cmbEinheit"),
+                             QStringLiteral("Mengeneinheit der Position"), false);
+    for (const Einheit& e : Einheiten())
+        m_einheit->addItem(e.text);
+    m_lohn = new QCheckBox(QStringLiteral("&Lohn (Arbeitsleistung)"), this);
+    m_lohn->setObjectName(QStringLiteral("chkLohn"));
+    auto* einheitRow = new QHBoxLayout;
+    einheitRow->addWidget(new QLabel(QStringLiteral("Einheit"), this));
+    einheitRow->addWidget(m_einheit);
+    einheitRow->addSpacing(12);
+    einheitRow->addWidget(m_lohn);
+    einheitRow->addStretch();
     auto* okButton = makeButton(this, QStringLiteral("cmdOk"), QStringLiteral("&Ok"));
     auto* ende = makeButton(this, QStringLiteral("cmdEnde"), QStringLiteral("&Abbrechen"));
     okButton->setDefault(true);
@@ -69,6 +87,7 @@ frmEdit::frmEdit(frmAuswahl* auswahl, RechnungsZiel* ziel, QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_frameListBox);
     main->addWidget(m_frameKeine);
+    main->addLayout(einheitRow);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     connect(okButton, &QPushButton::clicked, this, &frmEdit::ok);
@@ -109,8 +128,10 @@ void frmEdit::Aufruf(const QString& mode) {
     }
     if (m_row >= 0) {
         preis()->setText(zahl(table[m_row].Preis));
-        menge()->setText(QLocale().toString(table[m_row].Menge));
-        rabatt()->setText(QLocale().toString(table[m_row].Rabatt));
+        menge()->setText(zahl(table[m_row].Menge));
+        rabatt()->setText(zahl(table[m_row].Rabatt));
+        m_einheit->setCurrentIndex(m_einheit->findText(table[m_row].Einheit));
+        m_lohn->setChecked(table[m_row].Lohn);
     }
     CenterInMainWindow(this);
     exec();
@@ -124,7 +145,8 @@ void frmEdit::ok() {
     const QList<QWidget*> numeric = m_mode == kListBox
                                         ? QList<QWidget*>{preis(), menge(), rabatt()}
                                         : QList<QWidget*>{menge(), preis(), rabatt()};
-    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()))
+    if (CheckRequiredFields(required) || CheckNumericFields(numeric) || CheckDiscount(rabatt()) ||
+        !ConfirmLargeValues({menge(), preis()}))
         return;
     QVector<AuswahlZeile>& table = Auswahltabelle();
     // Without a line to change (the list had no current entry) nothing is kept.
@@ -134,9 +156,11 @@ void frmEdit::ok() {
     }
     AuswahlZeile& z = table[m_row];
     z.Text = bezeichnung()->text();
-    z.Preis = toNumber(preis()->text());
-    z.Menge = toNumber(menge()->text());
-    z.Rabatt = toNumber(rabatt()->text());
+    z.Preis = roundHalfAway(toNumber(preis()->text()), 2);
+    z.Menge = roundHalfAway(toNumber(menge()->text()), 2);
+    z.Rabatt = roundHalfAway(toNumber(rabatt()->text()), 2);
+    z.Einheit = m_einheit->currentText();
+    z.Lohn = m_lohn->isChecked();
     if (m_mode == kListBox) {
         if (QListWidget* list = m_auswahl ? m_auswahl->liste() : nullptr) {
             list->item(m_row)->setText(z.Text);
@@ -170,6 +194,8 @@ void frmEdit::done(int r) {
 void frmEdit::leeren() {
     for (QLineEdit* b : m_edit)
         b->clear();
+    m_einheit->setCurrentIndex(-1);
+    m_lohn->setChecked(false);
 }
 
 } // namespace zrv

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QList>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +44,8 @@ class frmEdit : public QDialog {
     int m_row = -1;
     QList<QLineEdit*> m_edit; // txtEdit(0) .. txtEdit(7)
     QGroupBox *m_frameListBox = nullptr, *m_frameKeine = nullptr;
+    QComboBox* m_einheit = nullptr; // cmbEinheit: unit of the line
+    QCheckBox* m_lohn = nullptr;    // chkLohn: the line is labour
 };
 
 } // namespace zrv

@@ -1,7 +1,7 @@
 #include "frmRechnung.h"
 
+#include "RechnungsReferenz.h"
 #include "data/ErrorLog.h"
-#include "data/SharedOps.h"
 #include "reports/BerichtVorschauDrucken.h"
 #include "reports/ReportError.h"
 #include "ui/DialogService.h"
@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ namespace zrv {
 
 namespace {
 const QString kFunktionsname = QStringLiteral("cmdAusfuehren_Click;Formular=Rechnung");
+const QString kPdfSpeichern = QStringLiteral("PDF speichern…");
 
 void reportNoNumber() {
     if (LogError(Err::InvalidCall, QStringLiteral("Keine Rechnungsnummer"),
@@ -101,8 +103,9 @@ void frmRechnung::buildUi() {
     const FunctionRow functions = addFunctionRow(bar, barRow);
     m_funktion = functions.list;
     m_ausfuehren = functions.execute;
-    fillFunctionList(m_funktion, {QStringLiteral("Neu"), QStringLiteral("Ändern"),
-                                  QStringLiteral("Vorschau"), QStringLiteral("Drucken")});
+    fillFunctionList(m_funktion,
+                     {QStringLiteral("Neu"), QStringLiteral("Ändern"), QStringLiteral("Vorschau"),
+                      QStringLiteral("Drucken"), kPdfSpeichern});
     bindFunctionList(m_funktion, m_ausfuehren);
     barRow->addStretch();
     const auto nav = createNavButtons(bar, barRow);
@@ -192,9 +195,11 @@ void frmRechnung::ausfuehren() {
         drucken(false);
     else if (f == QLatin1String("Drucken"))
         drucken(true);
+    else if (f == kPdfSpeichern)
+        pdfSpeichern();
 }
 
-void frmRechnung::drucken(bool bolDrucken) {
+ReportRequest frmRechnung::berichtsAuftrag() const {
     ReportRequest req;
     req.strBericht = m_eigenschaften[2]->isChecked() ? QStringLiteral("rptGutschrift")
                                                      : QStringLiteral("rptRechnung");
@@ -202,20 +207,83 @@ void frmRechnung::drucken(bool bolDrucken) {
     req.intRechnungsNr = nummer();
     req.intJahr = jahr();
     req.intMandant = m_mandant->currentText().toInt();
+    return req;
+}
+
+void frmRechnung::drucken(bool bolDrucken) {
     if (!bolDrucken) {
+        const ReportRequest req = berichtsAuftrag();
         BerichtVorschauDrucken(req.strBericht, false, 1, req.intRechnungsNr, req.intJahr, 0, {},
                                false, req.intMandant, 0);
         return;
     }
-    const ReportRunResult r = runReport(req, ReportDestination::Printer);
-    if (r.outcome == ReportRunResult::EngineError)
-        handleReportEngineError(ReportError(r.errorNumber, r.errorText));
-    // Only a document that went to the printer freezes the invoice.
-    if (r.outcome != ReportRunResult::Done)
+    ausstellen(ReportDestination::Printer, QString());
+}
+
+void frmRechnung::pdfSpeichern() {
+    // Asked before the file name, so that nobody picks a file for nothing.
+    const InvoiceLifecycle::Result pruefung = InvoiceLifecycle::ausstellenPruefen(nummer(), jahr());
+    if (!pruefung.ok()) {
+        zustandMelden(pruefung);
         return;
-    if (SetProcessingStatus(QStringLiteral("Rechnungskopf"), QStringLiteral("RechnungsNr"),
-                            nummer(), kStatusGedruckt, true, QString(),
-                            QStringLiteral("RechnungsJahr"), jahr()))
+    }
+    const bool gutschrift = m_eigenschaften[2]->isChecked();
+    const QString name =
+        (gutschrift ? QStringLiteral("Gutschrift_") : QStringLiteral("Rechnung_")) +
+        RechnungsReferenz::text(jahr(), nummer()) + QStringLiteral(".pdf");
+    QString datei = DialogService::instance().saveFileName(
+        this,
+        gutschrift ? QStringLiteral("Gutschrift als PDF speichern")
+                   : QStringLiteral("Rechnung als PDF speichern"),
+        QDir(QDir::homePath()).filePath(name), QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (datei.isEmpty())
+        return;
+    if (!datei.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        datei += QStringLiteral(".pdf");
+    if (ausstellen(ReportDestination::PdfFile, datei))
+        msgInfo(QStringLiteral("Die PDF-Datei wurde gespeichert:\r\n") +
+                    QDir::toNativeSeparators(datei),
+                kMsgTitle, this);
+}
+
+// Printing and saving the PDF both hand the document to the customer, so both
+// issue the invoice; only a document that was really produced does.
+bool frmRechnung::ausstellen(ReportDestination ziel, const QString& datei) {
+    const InvoiceLifecycle::Result pruefung = InvoiceLifecycle::ausstellenPruefen(nummer(), jahr());
+    if (!pruefung.ok()) {
+        zustandMelden(pruefung);
+        return false;
+    }
+    const ReportRunResult r = runReport(berichtsAuftrag(), ziel, datei);
+    if (r.outcome == ReportRunResult::EngineError) {
+        handleReportEngineError(ReportError(r.errorNumber, r.errorText));
+        return false;
+    }
+    if (r.outcome == ReportRunResult::DataError)
+        msgError(QStringLiteral("Fehler beim Anzeigen der Rechnung"), kMsgTitle, this);
+    if (r.outcome != ReportRunResult::Done)
+        return false;
+    // The date of issue is the day the document was produced, unless one was chosen.
+    const InvoiceLifecycle::Result ergebnis =
+        InvoiceLifecycle::ausstellen(nummer(), jahr(), [this](Database& db) {
+            RechnungsDaten::ausstellungsdatumSetzen(db, nummer(), jahr(), QDate::currentDate());
+        });
+    if (!ergebnis.ok()) {
+        zustandMelden(ergebnis);
+        return false;
+    }
+    setEditingEnabled(false);
+    return true;
+}
+
+void frmRechnung::zustandMelden(const InvoiceLifecycle::Result& r) {
+    if (r.code == InvoiceLifecycle::Result::Failed) {
+        msgError(r.message, kMsgTitle, this);
+        return;
+    }
+    msgWarning(r.message, kMsgTitle, this);
+    // Moved on elsewhere: this window must not offer changes any more.
+    if (r.code == InvoiceLifecycle::Result::Refused)
         setEditingEnabled(false);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
+#include "InvoiceLifecycle.h"
 #include "RechnungsDaten.h"
+#include "RechnungsKopfAngaben.h"
 #include "RechnungsZiel.h"
 #include "data/RecordSet.h"
 #include "masterdata/InvoiceTextTarget.h"
+#include "reports/BerichtVorschauDrucken.h"
 
 #include <QList>
 #include <QWidget>
@@ -58,6 +61,10 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     void buildUi();
     void ausfuehren();
     void drucken(bool bolDrucken);
+    void pdfSpeichern();
+    ReportRequest berichtsAuftrag() const;
+    bool ausstellen(ReportDestination ziel, const QString& datei);
+    void zustandMelden(const InvoiceLifecycle::Result& r);
     void navigate(int direction);
     void tabChanged(int index);
     bool RechnungslisteOeffnen();
@@ -88,9 +95,13 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     void leereEingabezeile();
     void wechseln();
     void auswahlGewaehlt();
-    bool nummerZiehenUndAnlegen(const std::function<void(Database&)>& positions);
+    // Draws the number and creates the header where the invoice has none yet, then
+    // stores the positions; one transaction. Failures are logged and reported.
+    bool nummerZiehenUndAnlegen(const QString& funktionsname, bool meldeFehler,
+                                const std::function<void(Database&, int nr)>& positions);
     void positionKeyFilter(QObject* box, QEvent* e, bool* handled);
     void formatBox(QLineEdit* box);
+    bool positionsZahlenPruefen();
     void tagespauschaleUmschalten();
 
     // frmRechnungFahrkosten.cpp: travel costs.
@@ -102,6 +113,17 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     // frmRechnungUebersicht.cpp: overview and totals.
     QWidget* buildUebersichtTab();
     void PositionenUebersichtAnzeigen();
+
+    // frmRechnungAngaben.cpp: date of service, reference, tax notes; unit of a position.
+    QWidget* buildAngabenFrame(QWidget* page);
+    void angabenVorschlagen(bool privatkunde);
+    bool angabenPruefen();
+    KopfAngaben angabenAusControls() const;
+    void angabenAnzeigen(const KopfAngaben& a);
+    void angabenLeeren();
+    QWidget* buildEinheitZeile(QWidget* frame);
+    void einheitLeeren();
+    void einheitAnzeigen();
 
     // frmRechnungTexte.cpp: header and footer texts.
     QWidget* buildTextTab(bool fuss);
@@ -144,6 +166,12 @@ class frmRechnung : public QWidget, public RechnungsZiel, public InvoiceTextTarg
     QLabel *m_stunden = nullptr, *m_summe = nullptr;
 
     QPlainTextEdit *m_kopftext = nullptr, *m_fusstext = nullptr;
+
+    QLineEdit *m_leistungsdatum = nullptr, *m_leistungBis = nullptr;
+    QLineEdit *m_rechnungsdatum = nullptr, *m_bestellung = nullptr;
+    QCheckBox *m_steuerschuldner = nullptr, *m_aufbewahrung = nullptr;
+    QComboBox* m_einheit = nullptr;
+    QCheckBox* m_lohn = nullptr;
 };
 
 } // namespace zrv

@@ -1,5 +1,6 @@
 #include "frmRechnungBuchen.h"
 
+#include "InvoiceLifecycle.h"
 #include "KundenInfoFrame.h"
 #include "RechnungsReferenz.h"
 #include "appointments/DateHelpers.h"
@@ -25,35 +26,20 @@ namespace zrv {
 namespace {
 const QString kBuchen = QStringLiteral("Buchen");
 
-// The date as typed with the user's separator, with or without leading zeros.
 QDate parseDate(const QString& text) {
-    const QString sep = dateSeparator();
-    for (const QString& pattern : {QStringLiteral("dd%1MM%1yyyy"), QStringLiteral("d%1M%1yyyy")}) {
-        const QDate d = QDate::fromString(text.trimmed(), pattern.arg(sep));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    return DatumAusText(text);
 }
 } // namespace
 
 bool RechnungBuchen(const QString& rechnung, const QDate& datum) {
-    return runLogged(QStringLiteral("RechnungBuchen"), QStringLiteral("Fehler beim Rechnung buchen."),
-                     false, [&] {
-                         const auto ref = RechnungsReferenz::parse(rechnung);
-                         if (!ref.ok)
-                             throw DbError(Err::InvalidCall,
-                                           QStringLiteral("Ungültige Rechnungsnummer '%1'.")
-                                               .arg(rechnung));
-                         if (!datum.isValid())
-                             throw DbError(Err::InvalidCall, QStringLiteral("Ungültiges Datum."));
-                         auto db = OpenDataFile();
-                         db->exec(QStringLiteral("UPDATE RechnungsKopf SET GebuchtJN = 1, "
-                                                 "Buchungsdatum = ?, Verarbeitungsstatus = 50 "
-                                                 "WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
-                                  {toDbDate(datum), ref.nr, ref.jahr});
-                         return db->changes() > 0;
-                     });
+    const auto ref = RechnungsReferenz::parse(rechnung);
+    if (!ref.ok) {
+        LogError(Err::InvalidCall, QStringLiteral("Ungültige Rechnungsnummer '%1'.").arg(rechnung),
+                 QStringLiteral("Fehler beim Rechnung buchen."), QStringLiteral("RechnungBuchen"),
+                 QDateTime::currentDateTime(), Session::CurrentUser);
+        return false;
+    }
+    return InvoiceLifecycle::buchen(ref.nr, ref.jahr, datum).code == InvoiceLifecycle::Result::Done;
 }
 
 frmRechnungBuchen::frmRechnungBuchen(QWidget* parent) : QWidget(parent) {
@@ -100,6 +86,7 @@ void frmRechnungBuchen::buildUi() {
 
     bindFunctionList(m_functions, m_execute);
     connect(today, &QPushButton::clicked, this, [this] { DatumHeute(m_date); });
+    onFieldLeft(m_date, [this] { DatumsfeldVerlassen(m_date); });
     connect(m_invoices, &QComboBox::activated, this,
             [this] { RechnungAnzeigen(m_invoices->currentText(), this); });
     connect(m_execute, &QPushButton::clicked, this, [this] {
@@ -122,9 +109,11 @@ void frmRechnungBuchen::fillInvoices() {
     m_invoices->clear();
     runLoggedVoid(QStringLiteral("Form_Load;Formular=RechnungBuchen"),
                   QStringLiteral("Fehler beim Lesen der ungebuchten Rechnungen"), [&] {
-                      const auto rows = OpenDataFile()->query(QStringLiteral(
-                          "SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
-                          "WHERE GebuchtJN = 0 ORDER BY RechnungsNr, RechnungsJahr"));
+                      const auto rows = OpenDataFile()->query(
+                          QStringLiteral("SELECT RechnungsJahr, RechnungsNr FROM RechnungsKopf "
+                                         "WHERE GebuchtJN = 0 AND Verarbeitungsstatus = ? "
+                                         "ORDER BY RechnungsNr, RechnungsJahr"),
+                          {Verarbeitungsstatus::Gedruckt});
                       for (const auto& r : rows.rows)
                           m_invoices->addItem(
                               RechnungsReferenz::text(r[0].toInt(), r[1].toInt()));
@@ -133,7 +122,7 @@ void frmRechnungBuchen::fillInvoices() {
 }
 
 void frmRechnungBuchen::buchen() {
-    if (CheckRequiredFields({m_date}))
+    if (CheckRequiredFields({m_date}) || !DatumsfelderPruefen({m_date}))
         return;
     const QString rechnung = m_invoices->currentText();
     if (rechnung.isEmpty() && CheckRequiredFields({m_invoices}))
@@ -143,14 +132,26 @@ void frmRechnungBuchen::buchen() {
                   kMsgTitle, this))
         return;
     const QDate datum = parseDate(m_date->text());
-    if (datum.isValid() && RechnungBuchen(rechnung, datum)) {
+    const auto ref = RechnungsReferenz::parse(rechnung);
+    InvoiceLifecycle::Result r;
+    if (datum.isValid() && ref.ok)
+        r = InvoiceLifecycle::buchen(ref.nr, ref.jahr, datum);
+    if (r.code == InvoiceLifecycle::Result::Done) {
         msgInfo(QStringLiteral("Rechnung gebucht"), kMsgTitle, this);
         m_invoices->removeItem(m_invoices->currentIndex());
         m_invoices->setCurrentIndex(-1);
         return;
     }
+    // Booked, cancelled or removed meanwhile: it no longer belongs in the list.
+    if (r.code == InvoiceLifecycle::Result::Refused ||
+        r.code == InvoiceLifecycle::Result::NotFound) {
+        msgWarning(r.message, kMsgTitle, this);
+        m_invoices->removeItem(m_invoices->currentIndex());
+        m_invoices->setCurrentIndex(-1);
+        return;
+    }
     if (LogError(Err::InvalidCall,
-                 datum.isValid() ? QStringLiteral("Die Rechnung wurde nicht gefunden.")
+                 datum.isValid() ? r.message
                                  : QStringLiteral("Ungültiges Datum: ") + m_date->text(),
                  QStringLiteral("Rechnung konnte nicht gebucht werden"),
                  QStringLiteral("cmdAusfuehren_Click;Formular=RechnungBuchen"),

@@ -10,10 +10,11 @@ class QPushButton;
 namespace zrv {
 
 // Books the invoice "JJJJ-Nr" on the date: booked flag, booking date, state 50.
-// False when there is no such invoice or the write fails (logged).
+// False when there is no such invoice, when it is not a printed unbooked one, or
+// when the write fails (each logged).
 bool RechnungBuchen(const QString& rechnung, const QDate& datum);
 
-// Books unbooked invoices.
+// Books printed invoices that are not booked yet.
 class frmRechnungBuchen : public QWidget {
     Q_OBJECT
   public:

@@ -4,6 +4,7 @@
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,10 +26,10 @@ namespace {
 constexpr int kPositionstextMax = 200;
 
 double zweiStellen(double v) {
-    return std::round(v * 100.0) / 100.0;
+    return roundHalfAway(v, 2);
 }
 QString leerBeiNull(const QVariant& v) {
-    return v.isNull() || v.toDouble() == 0 ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() || v.toDouble() == 0 ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 
@@ -109,7 +110,8 @@ QWidget* frmRechnung::buildFahrkostenTab() {
     grid->addLayout(buttons, 6, 0, 1, 3);
     connect(m_fahrtAdd, &QPushButton::clicked, this, [this] {
         if (CheckRequiredFields({m_fahrt[0], m_fahrt[1], m_fahrt[2]}) ||
-            CheckNumericFields({m_fahrt[0], m_fahrt[1], m_fahrt[2]}))
+            CheckNumericFields({m_fahrt[0], m_fahrt[1], m_fahrt[2]}) ||
+            !ConfirmLargeValues({m_fahrt[1], m_fahrt[2]}))
             return;
         FahrkostenSpeichern(false);
     });
@@ -137,7 +139,7 @@ void frmRechnung::FahrkostenSpeichern(bool loeschen) {
             runLogged(QStringLiteral("FahrkostenSpeichern"),
                       QStringLiteral("Fehler beim Löschen der Fahrtkosten"), -1, [&] {
                           auto db = OpenDataFile();
-                          Transaction t(*db);
+                          Transaction t(*db, true);
                           if (!RechnungsDaten::kopfAendern(*db, kopf))
                               return 0;
                           const bool was = RechnungsDaten::fahrkostenLoeschen(*db, nr, year);
@@ -172,7 +174,7 @@ void frmRechnung::FahrkostenSpeichern(bool loeschen) {
     const int result = runLogged(QStringLiteral("FahrkostenSpeichern"),
                                  QStringLiteral("Fehler beim Speichern der Fahrtkosten"), -1, [&] {
                                      auto db = OpenDataFile();
-                                     Transaction t(*db);
+                                     Transaction t(*db, true);
                                      if (!RechnungsDaten::kopfAendern(*db, kopf))
                                          return 0;
                                      RechnungsDaten::fahrkostenSpeichern(*db, nr, year, f);

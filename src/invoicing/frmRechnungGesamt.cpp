@@ -157,12 +157,16 @@ void frmRechnungGesamt::fill() {
                 q->sql, QVariantMap{{QStringLiteral("prmJahr"), year},
                                     {QStringLiteral("prmMandant"), mandant}});
             for (int i = 0; i < rows.size(); ++i) {
-                // Net, VAT and gross as the printed invoice has them, per rate.
-                const qint64 rowNet = cents(rows.value(i, QStringLiteral("Vorsteuer"))) +
-                                      cents(rows.value(i, QStringLiteral("Fahrkosten")));
-                const qint64 rowVat = cents(rows.value(i, QStringLiteral("MwStBetrag")));
+                // Net, VAT and gross as the printed invoice has them, per rate. A
+                // credit note is money the business owes: it reduces the revenue.
+                const int sign =
+                    rows.value(i, QStringLiteral("GutschriftJN")).toInt() != 0 ? -1 : 1;
+                const qint64 rowNet = sign * (cents(rows.value(i, QStringLiteral("Vorsteuer"))) +
+                                              cents(rows.value(i, QStringLiteral("Fahrkosten"))));
+                const qint64 rowVat = sign * cents(rows.value(i, QStringLiteral("MwStBetrag")));
                 const qint64 rowGross = rowNet + rowVat;
-                const double rowHours = rows.value(i, QStringLiteral("AnzahlStunden")).toDouble();
+                const double hoursRead = rows.value(i, QStringLiteral("AnzahlStunden")).toDouble();
+                const double rowHours = hoursRead == 0 ? 0.0 : sign * hoursRead;
                 auto* item = new QTreeWidgetItem(m_table);
                 item->setText(0, MonatsName(rows.value(i, QStringLiteral("Monat")).toInt()));
                 item->setText(1, QLocale().toString(rowHours, 'f', 2));
@@ -179,7 +183,7 @@ void frmRechnungGesamt::fill() {
             }
         });
     auto* total = new QTreeWidgetItem(m_total);
-    total->setText(0, QStringLiteral("Jahres-Billanz:"));
+    total->setText(0, QStringLiteral("Jahres-Bilanz:"));
     total->setText(1, QLocale().toString(hours, 'f', 2));
     total->setText(2, amount(net));
     total->setText(3, amount(gross));

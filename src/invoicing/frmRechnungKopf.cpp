@@ -8,6 +8,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ namespace zrv {
 
 namespace {
 QString zahl(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 
@@ -129,6 +130,7 @@ QWidget* frmRechnung::buildKopfTab() {
     grid->addWidget(eigFrame, 1, 1);
     grid->addWidget(bemFrame, 2, 0);
     grid->addWidget(zbFrame, 2, 1);
+    grid->addWidget(buildAngabenFrame(page), 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
     connect(m_mandant, &QComboBox::currentIndexChanged, this, [this] {
@@ -165,8 +167,17 @@ void frmRechnung::mandantGewaehlt() {
     if (m_mandant->currentText().isEmpty())
         return;
     runLoggedVoid(QStringLiteral("cmbMandant_Click;Formular=Rechnung"),
-                  QStringLiteral("Fehler beim Ermitteln des Mandanten"),
-                  [&] { FindeMandantName(m_mandant->currentText().toInt(), m_mandantName); });
+                  QStringLiteral("Fehler beim Ermitteln des Mandanten"), [&] {
+                      FindeMandantName(m_mandant->currentText().toInt(), m_mandantName);
+                      // A small business under § 19 UStG charges no VAT.
+                      if (!bolKopfAngelegt &&
+                          OpenDataFile()
+                                  ->scalar(QStringLiteral("SELECT KleinunternehmerJN FROM "
+                                                          "Adressen WHERE AdressenID = ?"),
+                                           {m_mandant->currentText().toInt()})
+                                  .toInt() != 0)
+                          m_eigenschaften[3]->setChecked(false);
+                  });
 }
 
 void frmRechnung::kundeGewaehlt() {
@@ -189,6 +200,12 @@ void frmRechnung::kundeGewaehlt() {
     if (!ok)
         return;
     zahlungsbedingungGewaehlt();
+    runLoggedVoid(QStringLiteral("cmbKunde_Click;Formular=Rechnung"), QString(), [&] {
+        const QVariant privat = OpenDataFile()->scalar(
+            QStringLiteral("SELECT PrivatkundeJN FROM Kunden WHERE KundenNr = ?"),
+            {m_kunde->currentText().toInt()});
+        angabenVorschlagen(privat.toInt() != 0);
+    });
     for (int i = 1; i <= 3; ++i)
         m_tabs->setTabEnabled(i, true);
     if (m_mode == kBearbeiten || bolKopfAngelegt)
@@ -247,19 +264,30 @@ bool frmRechnung::kopfPruefen() {
         m_tabs->setCurrentIndex(0);
         return false;
     }
-    return true;
+    return angabenPruefen();
 }
 
 bool frmRechnung::RechnungsKopfAendern(int RechnungsNr, bool bolMeldung) {
+    if (!angabenPruefen())
+        return false;
     int result = -1;
     runLoggedVoid(QStringLiteral("RechnungsKopfAendern"),
                   QStringLiteral("Fehler beim Ändern des Rechnungskopfes"), [&] {
                       RechnungsKopfDaten k = kopfAusControls();
                       k.RechnungsNr = RechnungsNr;
+                      const KopfAngaben angaben = angabenAusControls();
                       auto db = OpenDataFile();
+                      // The state is read in the write that depends on it.
+                      Transaction t(*db, true);
                       result = RechnungsDaten::kopfAendern(*db, k) ? 1 : 0;
+                      if (result == 1)
+                          RechnungsDaten::angabenSchreiben(*db, RechnungsNr, k.RechnungsJahr,
+                                                           angaben);
+                      t.commit();
                   });
-    if (result == 0)
+    if (result < 0)
+        msgError(QStringLiteral("Die Rechnung konnte nicht geändert werden."), kMsgTitle, this);
+    else if (result == 0)
         msgInfo(QStringLiteral(
             "Sie dürfen die Rechnung nicht verändern, da sie bereits gedruckt wurde!"));
     else if (result == 1 && bolMeldung)
@@ -327,12 +355,19 @@ void frmRechnung::RechnungsKopfDatenAnzeigen() {
         m_eigenschaften[1]->setChecked(field("TagespauschaleJN").toInt() != 0);
         m_eigenschaften[3]->setChecked(field("MwStJN").toInt() != 0);
     });
+    guard([&] {
+        auto db = OpenDataFile();
+        angabenAnzeigen(RechnungsDaten::angabenLesen(*db, nummer(), jahr()));
+    });
     guard([&] { m_bemerkung->setPlainText(text("Bemerkung")); });
     guard([&] { m_kopftext->setPlainText(text("Kopftext")); });
     guard([&] { m_fusstext->setPlainText(text("Fusstext")); });
     guard([&] { fahrkostenAnzeigen(m_liste); });
     guard([&] { setEditingEnabled(field("Verarbeitungsstatus").toInt() < kStatusGedruckt); });
     m_filling = false;
+    // Browsing from the overview tab shows the new invoice's positions and totals.
+    if (m_tabs->currentIndex() == 3)
+        PositionenUebersichtAnzeigen();
 }
 
 } // namespace zrv

@@ -1,3 +1,4 @@
+#include "RechnungsReferenz.h"
 #include "frmAuswahl.h"
 #include "frmRechnung.h"
 
@@ -7,7 +8,9 @@
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,15 +31,14 @@ namespace zrv {
 namespace {
 constexpr int kTaetigkeitMax = 8000;
 
+// The boxes show two decimals, and a position stores what its boxes show, so
+// that the printed lines multiply out.
+constexpr int kStellen = 2;
 QString betragText(double v) {
-    return QLocale().toString(v, 'f', 2);
+    return germanFixed(v, kStellen);
 }
 double zahlOderNull(const QLineEdit* box) {
-    return box->text().isEmpty() ? 0.0 : toNumber(box->text());
-}
-// A number on its way: "12," or "-" are kept while typing.
-bool wirdZahl(const QString& t) {
-    return isNumeric(t) || isNumeric(t + QLatin1Char('0')) || t == QLatin1String("-");
+    return box->text().isEmpty() ? 0.0 : roundHalfAway(toNumber(box->text()), kStellen);
 }
 } // namespace
 
@@ -93,7 +94,7 @@ QWidget* frmRechnung::buildPositionTab() {
         grid->addWidget(box, row, col + 1);
         if (i >= 1 && i <= 4)
             connect(box, &QLineEdit::textEdited, this, [box] {
-                if (!box->text().isEmpty() && !wirdZahl(box->text())) {
+                if (!box->text().isEmpty() && !isGermanNumberPrefix(box->text())) {
                     box->setText(box->text().chopped(1));
                     box->end(false);
                     QApplication::beep();
@@ -122,9 +123,10 @@ QWidget* frmRechnung::buildPositionTab() {
             m_taetigkeit->moveCursor(QTextCursor::End);
         }
     });
+    grid->addWidget(buildEinheitZeile(frame), 4, 1, 1, 5);
     grid->addWidget(makeLabel(frame, QStringLiteral("lblTaetigkeit"), QStringLiteral("Tätigkeit")),
-                    4, 0, Qt::AlignTop);
-    grid->addWidget(m_taetigkeit, 4, 1, 1, 5);
+                    5, 0, Qt::AlignTop);
+    grid->addWidget(m_taetigkeit, 5, 1, 1, 5);
 
     auto* buttons = new QHBoxLayout;
     m_new = makeButton(frame, QStringLiteral("cmdNew"), QStringLiteral("&Neu / Bearbeiten"),
@@ -134,7 +136,7 @@ QWidget* frmRechnung::buildPositionTab() {
     buttons->addStretch();
     buttons->addWidget(m_new);
     buttons->addWidget(m_delete);
-    grid->addLayout(buttons, 5, 0, 1, 6);
+    grid->addLayout(buttons, 6, 0, 1, 6);
 
     connect(m_new, &QPushButton::clicked, this, &frmRechnung::PositionSpeichernUndWeiter);
     connect(m_delete, &QPushButton::clicked, this, &frmRechnung::positionLoeschen);
@@ -150,8 +152,12 @@ QWidget* frmRechnung::buildPositionTab() {
 void frmRechnung::formatBox(QLineEdit* box) {
     bool ok = false;
     const double v = toNumber(box->text(), &ok);
-    if (!box->text().isEmpty() && ok)
-        box->setText(betragText(v));
+    if (box->text().isEmpty() || !ok)
+        return;
+    // Formatting is no change of the user's: a typed value stays typed.
+    const bool typed = box->isModified();
+    box->setText(betragText(v));
+    box->setModified(typed);
 }
 
 void frmRechnung::tagespauschaleUmschalten() {
@@ -194,6 +200,8 @@ void frmRechnung::positionKeyFilter(QObject* watched, QEvent* e, bool* handled) 
         QApplication::beep();
         return;
     }
+    // Enter leaves the box as Tab and the mouse do.
+    formatBox(m_pos[i]);
     QWidget* next = nullptr;
     switch (i) {
     case 1:
@@ -217,27 +225,61 @@ void frmRechnung::leereEingabezeile() {
         m_pos[i]->clear();
     m_taetigkeit->clear();
     m_pos[5]->setText(QStringLiteral("€"));
+    einheitLeeren();
     m_pos[1]->setFocus();
 }
 
-bool frmRechnung::nummerZiehenUndAnlegen(const std::function<void(Database&)>& positions) {
-    return runLoggedVoid(QStringLiteral("RechnungsKopfAnlegen"),
-                         QStringLiteral("Fehler beim Anlegen der Rechnung"), [&] {
-                             if (!hatNummer())
-                                 m_nr->setText(
-                                     QString::number(NextNumber(QStringLiteral("ReAus"), 1)));
-                             // The lookups open their own connection: read them before writing.
-                             const RechnungsKopfDaten kopf = kopfAusControls();
-                             auto db = OpenDataFile();
-                             Transaction t(*db);
-                             if (!bolKopfAngelegt)
-                                 RechnungsDaten::kopfAnlegen(*db, kopf);
-                             positions(*db);
-                             t.commit();
-                             bolKopfAngelegt = true;
-                             m_tabs->setTabEnabled(4, true);
-                             m_tabs->setTabEnabled(5, true);
-                         });
+bool frmRechnung::nummerZiehenUndAnlegen(const QString& funktionsname, bool meldeFehler,
+                                         const std::function<void(Database&, int)>& positions) {
+    const bool neu = !hatNummer();
+    bool kopfSchritt = false;
+    int nr = 0;
+    try {
+        // The lookups open their own connection: read them before writing.
+        RechnungsKopfDaten kopf = kopfAusControls();
+        const KopfAngaben angaben = angabenAusControls();
+        auto db = OpenDataFile();
+        // Number, header and positions are stored together or not at all: a failure
+        // leaves no gap in the numbers and no number in this window.
+        Transaction t(*db, true);
+        nr = neu ? NextNumber(*db, QStringLiteral("ReAus"), 1) : nummer();
+        if (!bolKopfAngelegt) {
+            kopf.RechnungsNr = nr;
+            kopfSchritt = true;
+            RechnungsDaten::kopfAnlegen(*db, kopf);
+            kopfSchritt = false;
+            RechnungsDaten::angabenSchreiben(*db, nr, kopf.RechnungsJahr, angaben);
+        }
+        positions(*db, nr);
+        t.commit();
+    } catch (const DbError& e) {
+        const bool vergeben = kopfSchritt && e.number() == Err::DuplicateKey;
+        LogError(e,
+                 kopfSchritt ? QStringLiteral("Fehler beim Anlegen der Rechnung")
+                             : QStringLiteral("Fehler beim Speichern der Rechnungsposition"),
+                 kopfSchritt ? QStringLiteral("RechnungsKopfAnlegen") : funktionsname);
+        if (msgNumberRangeUsedUp(e, this))
+            return false;
+        if (vergeben) {
+            msgError(QStringLiteral("Die Rechnungsnummer %1 ist bereits vergeben. Es wurde nichts "
+                                    "gespeichert.\r\nBitte prüfen Sie den Nummernkreis „ReAus“ "
+                                    "unter „Nummerkreise“.")
+                         .arg(RechnungsReferenz::text(jahr(), nr)),
+                     kMsgTitle, this);
+        } else if (dynamic_cast<const RechnungGesperrt*>(&e)) {
+            msgInfo(e.text(), kMsgTitle, this);
+            setEditingEnabled(false);
+        } else if (meldeFehler) {
+            msgError(QStringLiteral("Fehler beim Speichern der Rechnungsposition"), kMsgTitle,
+                     this);
+        }
+        return false;
+    }
+    m_nr->setText(QString::number(nr));
+    bolKopfAngelegt = true;
+    m_tabs->setTabEnabled(4, true);
+    m_tabs->setTabEnabled(5, true);
+    return true;
 }
 
 void frmRechnung::PositionSpeichernUndWeiter() {
@@ -249,6 +291,8 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     if (CheckRequiredFields(pauschale ? QList<QWidget*>{m_pos[1], m_taetigkeit}
                                       : QList<QWidget*>{m_pos[1], m_pos[2], m_taetigkeit}))
         return;
+    if (!positionsZahlenPruefen())
+        return;
     PositionDaten p;
     p.Position = m_pos[0]->text().toInt();
     p.AnzahlStunden = zahlOderNull(m_pos[1]);
@@ -257,8 +301,11 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     p.Rabatt = zahlOderNull(m_pos[4]);
     p.Waehrung = m_pos[5]->text();
     p.Taetigkeit = m_taetigkeit->toPlainText();
+    p.Einheit = m_einheit->currentText();
+    p.LohnJN = m_lohn->isChecked();
     const bool ok = nummerZiehenUndAnlegen(
-        [&](Database& db) { RechnungsDaten::positionSpeichern(db, nummer(), jahr(), p); });
+        QStringLiteral("RechnungsPositionSpeichern"), true,
+        [&](Database& db, int nr) { RechnungsDaten::positionSpeichern(db, nr, jahr(), p); });
     if (!ok)
         return;
     if (m_positions.isOpen())
@@ -268,39 +315,65 @@ void frmRechnung::PositionSpeichernUndWeiter() {
     leereEingabezeile();
 }
 
+// The numbers of the entry row as they will be stored: numbers, a discount
+// within 0 to 100, large values confirmed; then shown as stored.
+bool frmRechnung::positionsZahlenPruefen() {
+    QList<QWidget*> numbers;
+    for (int i = 1; i <= 4; ++i)
+        if (m_pos[i]->isEnabled() && !m_pos[i]->text().trimmed().isEmpty())
+            numbers << m_pos[i];
+    if (CheckNumericFields(numbers) || CheckDiscount(m_pos[4]) ||
+        !ConfirmLargeValues({m_pos[1], m_pos[2], m_pos[3]}))
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        formatBox(m_pos[i]);
+    return true;
+}
+
 void frmRechnung::positionLoeschen() {
     const QString pos = m_pos[0]->text();
     if (!askYesNo(
             QStringLiteral("Möchten Sie die Rechnungsposition: %1 wirklich löschen?").arg(pos)))
         return;
-    const bool deleted = hatNummer() && runLogged(QStringLiteral("RechnngsPositionenLoeschen"),
-                                                  QStringLiteral("Fehler beim löschen der "
-                                                                 "Rechnungsposition"),
-                                                  false, [&] {
-                                                      auto db = OpenDataFile();
-                                                      return RechnungsDaten::positionLoeschen(
-                                                          *db, nummer(), jahr(), pos.toInt());
-                                                  });
+    const QString funktion = QStringLiteral("RechnngsPositionenLoeschen");
+    const QString beschreibung = QStringLiteral("Fehler beim löschen der Rechnungsposition");
+    bool deleted = false;
+    int count = 0;
+    try {
+        if (hatNummer()) {
+            auto db = OpenDataFile();
+            Transaction t(*db, true);
+            deleted = RechnungsDaten::positionLoeschen(*db, nummer(), jahr(), pos.toInt());
+            if (deleted) {
+                RechnungsDaten::positionenNummerieren(*db, nummer(), jahr());
+                count = RechnungsDaten::positionenAnzahl(*db, nummer(), jahr());
+            }
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        LogError(e, beschreibung, funktion);
+        if (dynamic_cast<const RechnungGesperrt*>(&e)) {
+            msgInfo(e.text(), kMsgTitle, this);
+            setEditingEnabled(false);
+        } else {
+            msgError(
+                QStringLiteral("Die Rechnungsposition %1 konnte nicht gelöscht werden.").arg(pos),
+                kMsgTitle, this);
+        }
+        return;
+    }
     if (!deleted) {
+        // The shown number is the next new position: there is nothing to delete.
         LogError(Err::NoCurrentRecord, QStringLiteral("Keine Rechnungsposition %1").arg(pos),
-                 QStringLiteral("Fehler beim löschen der Rechnungsposition"),
-                 QStringLiteral("RechnngsPositionenLoeschen"), QDateTime::currentDateTime(),
-                 Session::CurrentUser);
+                 beschreibung, funktion, QDateTime::currentDateTime(), Session::CurrentUser);
         return;
     }
     leereEingabezeile();
-    RechnungspositionenNummerieren(nummer(), jahr());
-    const int count = runLogged(QStringLiteral("RechnngsPositionenLoeschen"), QString(), -1, [&] {
-        auto db = OpenDataFile();
-        return RechnungsDaten::positionenAnzahl(*db, nummer(), jahr());
-    });
     if (m_positions.isOpen()) {
-        runLoggedVoid(QStringLiteral("RechnngsPositionenLoeschen"), QString(),
-                      [&] { m_positions.requery(); });
+        runLoggedVoid(funktion, QString(), [&] { m_positions.requery(); });
         m_positions.moveLast();
     }
-    if (count >= 0)
-        m_pos[0]->setText(QString::number(count + 1));
+    m_pos[0]->setText(QString::number(count + 1));
 }
 
 bool frmRechnung::RechnungspositionenNummerieren(int nr, int year) {
@@ -360,6 +433,7 @@ void frmRechnung::RechnungspositionAnzeigen() {
     set(m_pos[4], "Rabatt", true);
     set(m_pos[5], "Waehrung", false);
     set(m_taetigkeit, "Taetigkeit", false);
+    einheitAnzeigen();
 }
 
 void frmRechnung::FuelleCombobox(const QString& mode) {

@@ -6,6 +6,7 @@
 #include "ui/DialogService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -86,7 +87,7 @@ void frmRechnung::PositionenUebersichtAnzeigen() {
                 const double rabatt = val("Rabatt").toDouble();
                 auto* item = new QTreeWidgetItem(m_lv);
                 item->setText(0, val("Position").toString());
-                item->setText(1, loc.toString(val("AnzahlStunden").toDouble()));
+                item->setText(1, germanNumber(val("AnzahlStunden").toDouble()));
                 item->setText(2, betrag(val("Stundenlohn").toDouble()));
                 item->setText(3, val("Taetigkeit").toString());
                 item->setText(4, rabatt > 0 ? loc.toString(rabatt, 'f', 1) + QStringLiteral(" %")
@@ -96,7 +97,7 @@ void frmRechnung::PositionenUebersichtAnzeigen() {
                     item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
                 menge += val("AnzahlStunden").toDouble();
             }
-            m_stunden->setText(QStringLiteral("Gesamt-Menge: ") + loc.toString(menge));
+            m_stunden->setText(QStringLiteral("Gesamt-Menge: ") + germanNumber(menge));
 
             // The same figures the printed document shows: per rate, from its query.
             const StoredQuery* q = findStoredQuery(QStringLiteral("qryrptRechnungAnzeigen"));

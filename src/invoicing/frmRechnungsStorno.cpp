@@ -1,7 +1,7 @@
 #include "frmRechnungsStorno.h"
 
+#include "InvoiceLifecycle.h"
 #include "data/ErrorLog.h"
-#include "data/SharedOps.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
@@ -83,7 +83,7 @@ void frmRechnungsStorno::fillInvoices() {
             const auto rows = OpenDataFile()->query(
                 QStringLiteral("SELECT RechnungsNr, Verarbeitungsstatus FROM RechnungsKopf "
                                "WHERE Verarbeitungsstatus = ? AND RechnungsJahr = ?"),
-                {20, m_year->text().toInt()});
+                {Verarbeitungsstatus::Gedruckt, m_year->text().toInt()});
             for (const auto& r : rows.rows)
                 m_invoices->addItem(QString::number(r[0].toInt()));
         });
@@ -102,21 +102,18 @@ void frmRechnungsStorno::stornieren() {
                       QStringLiteral(" wirklich storniert werden?"),
                   kMsgTitle, this))
         return;
-    // Only a printed invoice may be cancelled: another installation may have
-    // booked it since the list was filled.
-    const bool stillPrinted = runLogged(
-        QStringLiteral("cmdStorno_Click;Formular=RechnungsStorno"),
-        QStringLiteral("Fehler beim Lesen des Verarbeitungsstatus"), false, [&] {
-            return OpenDataFile()
-                       ->scalar(QStringLiteral("SELECT Verarbeitungsstatus FROM RechnungsKopf "
-                                               "WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
-                                {nr.toInt(), year})
-                       .toInt() == 20;
-        });
-    if (!stillPrinted ||
-        !SetProcessingStatus(QStringLiteral("Rechnungskopf"), QStringLiteral("RechnungsNr"),
-                             nr.toInt(), 200, true, m_reason->toPlainText(),
-                             QStringLiteral("RechnungsJahr"), year)) {
+    // Another window or workstation may have booked or cancelled it since the
+    // list was filled; the guarded move reads the state as it writes.
+    const InvoiceLifecycle::Result r =
+        InvoiceLifecycle::stornieren(nr.toInt(), year, m_reason->toPlainText());
+    if (r.code == InvoiceLifecycle::Result::Refused ||
+        r.code == InvoiceLifecycle::Result::NotFound) {
+        msgWarning(r.message, kMsgTitle, this);
+        m_invoices->removeItem(m_invoices->currentIndex());
+        m_invoices->setCurrentIndex(-1);
+        return;
+    }
+    if (!r.ok()) {
         msgError(QStringLiteral("Die Rechnung ") + m_year->text() + QStringLiteral("-") + nr +
                      QStringLiteral(" konnte nicht storniert werden."),
                  kMsgTitle, this);

@@ -102,7 +102,7 @@ void frmRechnungsberichtNachdruck::buildUi() {
     m_table->setObjectName(QStringLiteral("lvTable"));
     m_table->setRootIsDecorated(false);
     m_table->setHeaderLabels({QStringLiteral("Rechnungsnr"), QStringLiteral("KundenNr"),
-                              QStringLiteral("Nachname"), QStringLiteral("Rechungsdatum"),
+                              QStringLiteral("Nachname"), QStringLiteral("Rechnungsdatum"),
                               QStringLiteral("Gedruckt"), QStringLiteral("Gebucht"),
                               QStringLiteral("Buchungsdatum"), QStringLiteral("Gutschrift"),
                               QStringLiteral("Status")});
@@ -157,7 +157,7 @@ void frmRechnungsberichtNachdruck::fill() {
                 item->setText(Buchungsdatum, date(rows.value(i, QStringLiteral("Buchungsdatum"))));
                 item->setText(Gutschrift, flag(rows.value(i, QStringLiteral("GutschriftJN"))));
                 item->setText(Status, statusName(
-                                          rows.value(i, QStringLiteral("Verarbeitungsstatus")).toInt(), true));
+                                          rows.value(i, QStringLiteral("Verarbeitungsstatus")).toInt()));
             }
         });
 }

@@ -5,11 +5,13 @@
 #include "data/Lookups.h"
 #include "data/NumberRanges.h"
 #include "reports/BerichtVorschauDrucken.h"
+#include "ui/DataEvents.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormChecks.h"
 #include "ui/ListFillers.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/WindowHost.h"
 
 #include <QComboBox>
@@ -53,6 +55,17 @@ frmBuchungsjournal::frmBuchungsjournal(QWidget* parent) : QWidget(parent) {
                      QStringLiteral("Eingangsrechnung"));
     installStatusHints(this);
     fillLists();
+    // Entries booked from an incoming e-invoice join the set this window holds.
+    connect(&DataEvents::instance(), &DataEvents::journalChanged, this, [this] {
+        if (m_mode != kBearbeiten || !m_record.rs.isOpen())
+            return;
+        try {
+            m_record.rs.requery();
+        } catch (const DbError& e) {
+            LogError(e, QStringLiteral("Fehler beim Lesen des Buchungsjournals"),
+                     QStringLiteral("journalChanged") + kForm);
+        }
+    });
 }
 
 frmBuchungsjournal::~frmBuchungsjournal() = default;
@@ -173,10 +186,10 @@ void frmBuchungsjournal::execute() {
 }
 
 bool frmBuchungsjournal::inputIsValid(const QList<QWidget*>& required) {
-    // A date that is not one counts as not entered.
-    for (QLineEdit* d : {m_datumVon, m_datumBis})
-        if (!d->text().trimmed().isEmpty() && !DatumAusText(d->text()).isValid())
-            d->clear();
+    // A text that is no date is refused with its reason, never dropped.
+    if (!DatumsfelderPruefen({m_datumVon, m_datumBis}))
+        return false;
+    vorzeichenAbgleichen(); // before the check, so that "S" counts as chosen
     if (CheckRequiredFields(required))
         return false;
     QList<QWidget*> numbers{m_journal[5], m_mwst};
@@ -185,7 +198,31 @@ bool frmBuchungsjournal::inputIsValid(const QList<QWidget*>& required) {
     if (CheckNumericFields(numbers))
         return false;
     sollHabenGewaehlt(false); // the checks reset the amount's colour
+    // The entry is filed under the month of its date; the list shows where.
+    monatNachDatum();
     return true;
+}
+
+void frmBuchungsjournal::monatNachDatum() {
+    const QDate d = DatumAusText(m_datumVon->text());
+    if (d.isValid())
+        m_monat->setCurrentIndex(m_monat->findText(MonatsName(d.month())));
+}
+
+void frmBuchungsjournal::vorzeichenAbgleichen() {
+    bool ok = false;
+    const double v = toNumber(m_journal[5]->text(), &ok);
+    if (!ok || v == 0)
+        return;
+    const bool soll = m_sollHaben->currentText() == QLatin1String("S");
+    if (v < 0 && !soll) {
+        // A typed minus sign is never dropped: the amount goes to the debit side,
+        // which the list and the red field show.
+        m_sollHaben->setCurrentIndex(m_sollHaben->findText(QStringLiteral("S")));
+        sollHabenGewaehlt(false);
+    } else if (v > 0 && soll) {
+        m_journal[5]->setText(geld(-v));
+    }
 }
 
 void frmBuchungsjournal::writeFields(RecordSet& rs, bool create) {
@@ -194,9 +231,13 @@ void frmBuchungsjournal::writeFields(RecordSet& rs, bool create) {
     const bool soll = m_sollHaben->currentText() == QLatin1String("S");
     if (create) {
         rs.setField(QStringLiteral("RechnungsJahr"), QDate::currentDate().year());
-        rs.setField(QStringLiteral("Monat"), MonatsNummer(m_monat->currentText()));
         rs.setField(QStringLiteral("DatumAnlage"), DatumOderLeer(m_datum->text()));
     }
+    // Filed under the month of its booking date (the journal's queries take the
+    // year from that date too), also when a change moves the date.
+    const QDate belegDatum = DatumAusText(m_datumVon->text());
+    rs.setField(QStringLiteral("Monat"),
+                belegDatum.isValid() ? belegDatum.month() : MonatsNummer(m_monat->currentText()));
     rs.setField(QStringLiteral("ErloeskontoID"),
                 ErloeskontoIDAusKonto(m_konto->currentText().toInt()));
     rs.setField(QStringLiteral("Monatsanfangsbestand"), zahlOderLeer(m_bestand->text()));
@@ -230,8 +271,9 @@ void frmBuchungsjournal::buchen() {
         // The input stays, so that nothing typed is lost.
         LogError(e, QStringLiteral("Fehler beim Anlegen des Buchungsjournal."),
                    QStringLiteral("RechnungsNr=") + m_nr->text());
-        msgError(QStringLiteral("Fehler beim Anlegen des Buchungsjournal.\r\n") + e.text(),
-                 kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(QStringLiteral("Fehler beim Anlegen des Buchungsjournal.\r\n") + e.text(),
+                     kMsgTitle, this);
         return;
     }
     clearInput();
@@ -285,26 +327,28 @@ void frmBuchungsjournal::stornieren() {
 }
 
 void frmBuchungsjournal::drucken(bool bolDrucken) {
-    if (m_jahr->text().isEmpty() || m_nr->text().isEmpty())
+    // The month chosen in the list, of the year of the booking date shown (a
+    // December movement typed in January prints with December of its own year).
+    const QDate d = DatumAusText(m_datumVon->text());
+    const int jahr = d.isValid() ? d.year() : m_jahr->text().toInt();
+    const int monat = MonatsNummer(m_monat->currentText());
+    if (jahr == 0 || monat < 1 || monat > 12)
         return;
     BerichtVorschauDrucken(QStringLiteral("rptBuchungsjournal"), bolDrucken, 1, 0,
-                           m_jahr->text().toInt(),
-                           static_cast<quint8>(MonatsNummer(m_monat->currentText())), {}, false, 0,
-                           0);
+                           jahr, static_cast<quint8>(monat), {}, false, 0, 0);
 }
 
 void frmBuchungsjournal::datumVonVerlassen() {
+    if (!DatumsfeldVerlassen(m_datumVon))
+        return;
     m_datumBis->setText(m_datumVon->text());
     const QDate d = DatumAusText(m_datumVon->text());
     if (d.isValid())
         m_monat->setCurrentIndex(m_monat->findText(MonatsName(d.month())));
-    else
-        m_datumVon->clear();
 }
 
 void frmBuchungsjournal::datumBisVerlassen() {
-    if (!DatumAusText(m_datumBis->text()).isValid())
-        m_datumBis->clear();
+    DatumsfeldVerlassen(m_datumBis);
 }
 
 void frmBuchungsjournal::betragFormatieren(QLineEdit* box) {

@@ -41,6 +41,8 @@ class frmBuchungsjournal : public QWidget {
     void datumBisVerlassen();
     void betragFormatieren(QLineEdit* box);
     void sollHabenGewaehlt(bool flipAmount);
+    void vorzeichenAbgleichen();
+    void monatNachDatum();
 
     QString m_mode;
     ShownRecord m_record;

@@ -2,6 +2,7 @@
 #include "frmBuchungsjournal.h"
 #include "ui/FormBuilder.h"
 #include "ui/Navigation.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -163,20 +164,37 @@ void frmBuchungsjournal::buildUi() {
     m_functions = functions.list;
     m_execute = functions.execute;
 
+    auto* eingang = makeButton(this, QStringLiteral("cmdEingangsrechnung"),
+                               QStringLiteral("E&ingangsrechnung einlesen…"),
+                               QStringLiteral("Liest eine E-Rechnung (XRechnung oder "
+                                              "ZUGFeRD/Factur-X), prüft sie und bucht sie"));
+    auto* eingangRow = new QHBoxLayout;
+    eingangRow->addStretch(1);
+    eingangRow->addWidget(eingang);
+
     auto* main = new QVBoxLayout(this);
     main->addLayout(head);
     main->addWidget(frame);
+    main->addLayout(eingangRow);
     main->addWidget(functions.frame);
 
     connect(m_execute, &QPushButton::clicked, this, &frmBuchungsjournal::execute);
+    connect(eingang, &QPushButton::clicked, this,
+            [] { WindowRegistry::open(QStringLiteral("mnuEingangsrechnungEinlesen")); });
     bindFunctionList(m_functions, m_execute);
-    connect(cmdVon, &QPushButton::clicked, this, [this] { DatumHeute(m_datumVon); });
+    connect(cmdVon, &QPushButton::clicked, this, [this] {
+        DatumHeute(m_datumVon);
+        datumVonVerlassen(); // a date set by the button sets the month like a typed one
+    });
     connect(cmdBis, &QPushButton::clicked, this, [this] { DatumHeute(m_datumBis); });
     bindDatumEingabehilfe(m_datumVon);
     bindDatumEingabehilfe(m_datumBis);
     onFieldLeft(m_datumVon, [this] { datumVonVerlassen(); });
     onFieldLeft(m_datumBis, [this] { datumBisVerlassen(); });
-    onFieldLeft(m_journal[5], [this] { betragFormatieren(m_journal[5]); });
+    onFieldLeft(m_journal[5], [this] {
+        betragFormatieren(m_journal[5]);
+        vorzeichenAbgleichen();
+    });
     onFieldLeft(m_bestand, [this] { betragFormatieren(m_bestand); });
     connect(m_sollHaben, &QComboBox::activated, this, [this] { sollHabenGewaehlt(true); });
 }

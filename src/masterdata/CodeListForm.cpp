@@ -2,6 +2,7 @@
 
 #include "ImportAction.h"
 #include "data/ErrorLog.h"
+#include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/ListFillers.h"
@@ -78,6 +79,8 @@ void CodeListForm::completeWindow() {
 
 void CodeListForm::open(const QString& mode) {
     m_mode = mode;
+    m_picked = QVariant();
+    m_pickedCode.clear();
     openList();
     if (!m_opened) {
         m_opened = true;
@@ -108,16 +111,35 @@ void CodeListForm::fillCodes() {
 void CodeListForm::showCurrent() {
     if (m_rs.bof() || m_rs.eof())
         return;
-    m_code->setEditText(m_rs.text(m_def.columns[0]));
+    m_picked = m_rs.field(m_def.idColumn);
+    m_pickedCode = m_rs.text(m_def.columns[0]);
+    m_code->setEditText(m_pickedCode);
     m_boxes[0]->setText(m_rs.text(m_def.columns[1]));
     m_boxes[1]->setText(m_rs.text(m_def.columns[2]));
 }
 
 bool CodeListForm::showFound(const QVariant& key) {
-    if (!m_rs.findFirst(m_def.columns[0], key))
+    if (!m_rs.findFirst(m_def.columns[0], key)) {
+        m_picked = QVariant();
+        m_pickedCode.clear();
+        m_boxes[0]->clear();
+        m_boxes[1]->clear();
         return false;
+    }
     showCurrent();
     return true;
+}
+
+void CodeListForm::askToPick() {
+    msgWarning(m_def.pickFirst, kMsgTitle, m_window);
+    m_code->setFocus();
+}
+
+void CodeListForm::clearForNext() {
+    m_code->setEditText(QString());
+    m_boxes[0]->clear();
+    m_boxes[1]->clear();
+    m_code->setFocus();
 }
 
 void CodeListForm::navigate(int direction) {
@@ -133,6 +155,10 @@ void CodeListForm::write(bool create, const QVariant& code) {
             m_rs.setField(QStringLiteral("Anwender"), Session::CurrentUser);
             m_rs.setField(QStringLiteral("DatumAnlage"), now);
         } else {
+            // Only the picked record, wherever the cursor stands.
+            if (!m_picked.isValid() || !m_rs.findFirst(m_def.idColumn, m_picked))
+                throw DbError(Err::NoCurrentRecord,
+                              QStringLiteral("Kein ausgewählter Datensatz zum Ändern"));
             m_rs.edit();
             m_rs.setField(QStringLiteral("AenderungsAnwender"), Session::CurrentUser);
             m_rs.setField(QStringLiteral("DatumAenderung"), now);
@@ -141,6 +167,8 @@ void CodeListForm::write(bool create, const QVariant& code) {
         m_rs.setField(m_def.columns[1], m_boxes[0]->text());
         m_rs.setField(m_def.columns[2], m_boxes[1]->text());
         m_rs.update();
+        m_picked = m_rs.field(m_def.idColumn);
+        m_pickedCode = m_rs.text(m_def.columns[0]);
     } catch (const DbError&) {
         m_rs.cancelUpdate();
         throw;

@@ -23,7 +23,9 @@ struct CodeListDef {
     QStringList boxNames, boxTips; // first and second box
     int firstBoxWidth = 0;
     QString table, orderField;
+    QString idColumn;    // the key of a record
     QStringList columns; // code, first box, second box
+    QString pickFirst;   // "Bearbeiten" without a record picked
     QString openFailure; // logged when the table cannot be opened
     ImportKind kind = ImportKind::Plz;
     bool (*fillList)(QComboBox*) = nullptr;
@@ -50,9 +52,18 @@ class CodeListForm {
     QComboBox* functions() const { return m_functions; }
     QPushButton* execute() const { return m_execute; }
 
-    // Shows the record with the code key; false when there is none.
+    // Shows the record with the code key; false when there is none, and then
+    // no record is picked and the two boxes are emptied.
     bool showFound(const QVariant& key);
-    // Adds (create) or changes the current record with the user and moment
+    // The record the user picked from the list or reached by navigation is the
+    // only one "Bearbeiten" may change; none right after opening.
+    bool hasPicked() const { return m_picked.isValid(); }
+    QString pickedCode() const { return m_pickedCode; }
+    // Warns with the definition's pickFirst text and focuses the code list.
+    void askToPick();
+    // Empties the code list and the two boxes for the next new record.
+    void clearForNext();
+    // Adds (create) or changes the picked record with the user and moment
     // stamps, the code and the two boxes. On failure the change is cancelled
     // and the error rethrown.
     void write(bool create, const QVariant& code);
@@ -68,6 +79,8 @@ class CodeListForm {
     CodeListDef m_def;
     QString m_mode;
     RecordSet m_rs;
+    QVariant m_picked;
+    QString m_pickedCode;
     QComboBox* m_code = nullptr;
     QLineEdit* m_boxes[2] = {};
     QComboBox* m_functions = nullptr;

@@ -7,7 +7,9 @@
 #include "ui/EditWindow.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@ void frmFirmenInfo::writeFields(RecordSet& rs) {
     rs.setField(QStringLiteral("Ort"), m_ort->currentText());
     rs.setField(QStringLiteral("BLZ"), m_blz->currentText());
     rs.setField(QStringLiteral("Bemerkungen"), m_bemerkung->toPlainText());
+    writeRecht(rs);
     // The caption shown before any file was chosen is no path.
     const QString logo = m_logoPath->text();
     rs.setField(QStringLiteral("logo"),
@@ -35,10 +38,14 @@ void frmFirmenInfo::writeFields(RecordSet& rs) {
 }
 
 void frmFirmenInfo::speichern() {
-    if (CheckRequiredFields({m_branche, m_txt[1], m_txt[2], m_anrede, m_plz, m_ort, m_txt[12],
-                             m_txt[14]}))
+    // With an IBAN the old bank code and account number are no longer needed.
+    QList<QWidget*> required{m_branche, m_txt[1], m_txt[2], m_anrede, m_plz, m_ort};
+    if (!hatIban())
+        required << m_txt[12] << m_txt[14];
+    if (CheckRequiredFields(required) || !rechtPruefen())
         return;
     const QString function = m_functions->currentText();
+    int created = 0;
     try {
         const DatabasePtr db = OpenDataFile();
         if (function == kBearbeiten) {
@@ -64,19 +71,42 @@ void frmFirmenInfo::speichern() {
             rs.setField(QStringLiteral("AdressenID"), id);
             rs.update();
             m_mandant->setText(QString::number(id));
+            created = id;
         } else {
             return;
         }
     } catch (const DbError& e) {
         const QString beschreibung = QStringLiteral("Fehler beim Speichern des Mandanten");
         LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click;Formular=FirmenInfo"));
-        msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
         return;
     }
     msgInfo(QStringLiteral("Mandant geändert / erfasst!"), kMsgTitle, this);
     // The fields keep what was saved until the user navigates.
     openList();
     NavigateRecords(navButtons(this), m_list, 0);
+    if (created > 0)
+        zumNeuenMandanten(created);
+}
+
+// A created Mandant stays shown and is from now on changed, not created again
+// by a second "Ausführen".
+void frmFirmenInfo::zumNeuenMandanten(int id) {
+    m_mode = kBearbeiten;
+    SetNavButtonsVisible(this, true);
+    fillFunctionList(m_functions, {kBearbeiten});
+    m_functions->setCurrentIndex(1);
+    if (!m_list.findFirst(QStringLiteral("AdressenID"), id))
+        return;
+    const auto nav = navButtons(this);
+    const int at = m_list.absolutePosition();
+    const bool first = at == 0, last = at == m_list.recordCount() - 1;
+    nav[0]->setEnabled(!first);
+    nav[1]->setEnabled(!first);
+    nav[2]->setEnabled(!last);
+    nav[3]->setEnabled(!last);
+    showCurrent();
 }
 
 } // namespace zrv

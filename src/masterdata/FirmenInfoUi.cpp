@@ -31,6 +31,7 @@ void frmFirmenInfo::buildUi() {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab"));
     m_tabs->addTab(buildMasterSheet(), QStringLiteral("Stammdaten"));
+    m_tabs->addTab(buildRechtSheet(), QStringLiteral("Bank und Recht"));
 
     auto* remarks = new QWidget;
     m_bemerkung = makeMemo(remarks, QStringLiteral("txtBemerkung"),
@@ -69,7 +70,7 @@ QWidget* frmFirmenInfo::buildMasterSheet() {
         {11, "Internet", "Geben Sie Ihre URL ein"},
         {12, "Bank", "Der Name Ihrer Bank"},
         {14, "Konto", "Geben Sie Ihre Konto-Nummer ein"},
-        {15, "Umsatzsteuer-Nr.", "Geben Sie Ihre USt.-Nummer ein"},
+        {15, "Steuernummer", "Geben Sie Ihre Steuernummer vom Finanzamt ein"},
     };
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
@@ -147,8 +148,8 @@ QWidget* frmFirmenInfo::buildLogoSheet() {
     m_logoPath->setWordWrap(true);
     m_logo = makeLabel(page, QStringLiteral("PicLogo"), QString());
     m_logo->setToolTip(QStringLiteral("Wählen Sie Ihr Firmenlogo aus!"));
-    m_logo->setScaledContents(true);
     m_logo->setFixedSize(320, 200);
+    m_logo->setAlignment(Qt::AlignCenter);
     m_logo->setFrameShape(QFrame::StyledPanel);
     auto* browse = makeButton(page, QStringLiteral("cmdDurchsuchen"), QStringLiteral("&Durchsuchen"));
     connect(browse, &QPushButton::clicked, this, &frmFirmenInfo::durchsuchen);

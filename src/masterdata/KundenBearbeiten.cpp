@@ -80,6 +80,7 @@ void frmKunden::beginNew() {
     for (QComboBox* l : m_land)
         l->setCurrentIndex(l->count() > 2 ? 2 : -1);
     if (blatt() == Adresse) {
+        leereRechnungsangaben();
         m_sperren->setChecked(false);
         m_sperren->setText(QStringLiteral("nicht gesperrt"));
         m_gesperrt = false;
@@ -186,9 +187,14 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
                      const std::function<void()>& body) {
     int number = Err::General;
     QString text;
+    bool usedUpRange = false;
     try {
         body();
         return true;
+    } catch (const NumberRangeExhausted& e) {
+        number = e.number();
+        text = e.text();
+        usedUpRange = true;
     } catch (const DbError& e) {
         number = e.number();
         text = e.text();
@@ -197,7 +203,7 @@ bool frmKunden::save(const QString& procedure, const QString& beschreibung, cons
     }
     LogError(number, text, beschreibung, procedure + QStringLiteral(";Formular=Kunden"),
              QDateTime::currentDateTime(), Session::CurrentUser);
-    msgError(meldung, kMsgTitle, this);
+    msgError(usedUpRange ? text : meldung, kMsgTitle, this);
     return false;
 }
 
@@ -215,12 +221,15 @@ void frmKunden::writeAddress(RecordSet& rs) {
     rs.setField(QStringLiteral("KategorieID"),
                 m_kategorieWert > 0 ? QVariant(m_kategorieWert) : QVariant());
     rs.setField(QStringLiteral("LaenderID"), laenderID(0));
+    writeRechnungsangaben(rs);
     rs.setField(QStringLiteral("DatumAenderung"), today());
     rs.setField(QStringLiteral("Anwender"), textValue(Session::CurrentUser));
 }
 
 bool frmKunden::neueAdresse() {
-    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
+    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}) ||
+        !rechnungsangabenPruefen())
         return false;
     const QVariant before = (m_kunden.bof() || m_kunden.eof())
                                 ? QVariant()
@@ -254,7 +263,9 @@ bool frmKunden::neueAdresse() {
 }
 
 bool frmKunden::AdresseAendern() {
-    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}))
+    vorwahlOhneRufnummerLeeren({4, 5, 6});
+    if (CheckRequiredFields({m_txt[1], m_txt[3], m_txt[4], m_zahlungsart, m_zahlungsbedingung}) ||
+        !rechnungsangabenPruefen())
         return false;
     return save(QStringLiteral("AdresseAendern"), QStringLiteral("Fehler beim Aendern der Adresse"),
                 QStringLiteral("Fehler beim Ändern der Adresse!"), [&] {
@@ -271,6 +282,7 @@ bool frmKunden::AdresseAendern() {
 }
 
 bool frmKunden::neueLieferAdresse() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     return save(
@@ -297,6 +309,7 @@ bool frmKunden::neueLieferAdresse() {
 }
 
 bool frmKunden::LieferadresseAendern() {
+    vorwahlOhneRufnummerLeeren({11});
     if (CheckRequiredFields({m_txt[10], m_txt[11]}))
         return false;
     if (m_liefer.bof() || m_liefer.eof())

@@ -253,7 +253,8 @@ QWidget* frmKunden::buildAdresse() {
         m_kategorie << b;
     }
     row->addStretch(1);
-    g->addWidget(frame, 9, 0, 1, 4);
+    g->addWidget(frame, 9, 0, 1, 2, Qt::AlignTop);
+    g->addWidget(buildRechnungsangaben(s, tab), 9, 2, 1, 2);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setColumnMinimumWidth(1, 220);

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace zrv {
 
@@ -78,6 +79,15 @@ void frmKunden::vorwahlVorbelegen(int i) {
     for (int box : {4, 5, 6, 11})
         if (m_txt[box]->text().isEmpty())
             m_txt[box]->setText(vorwahl);
+}
+
+// An area code the window filled in, with no number typed after it, is no
+// telephone number: it is neither stored nor counts as one.
+void frmKunden::vorwahlOhneRufnummerLeeren(std::initializer_list<int> boxes) {
+    static const QRegularExpression nurVorwahl(QStringLiteral("^[\\d ]*/$"));
+    for (int box : boxes)
+        if (nurVorwahl.match(m_txt[box]->text().trimmed()).hasMatch())
+            m_txt[box]->clear();
 }
 
 QVariant frmKunden::laenderID(int i) const {

@@ -5,6 +5,7 @@
 #include "ui/Navigation.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,11 @@ void frmLeistungen::applyLockRule() {
         setReadOnly(w, !writable);
     for (QCheckBox* c : m_locks)
         c->setEnabled(writable);
+    const int i = sheet() == Haupt ? 0 : 1;
+    if (sheet() != Uebersicht) {
+        m_einheit[i]->setEnabled(writable);
+        m_lohn[i]->setEnabled(writable);
+    }
 }
 
 void frmLeistungen::enableButtons() {
@@ -68,6 +74,7 @@ void frmLeistungen::startNew() {
     }
     for (QWidget* w : m_boxes)
         setBoxText(w, QString());
+    leereEinheit(sheet() == Haupt ? 0 : 1, true);
     m_new->setText(kSpeichern);
     m_mode = Mode::New;
     applyLockRule();

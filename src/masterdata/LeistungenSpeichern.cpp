@@ -43,6 +43,11 @@ bool askDelete(QWidget* parent, const QString& text) {
 QLineEdit* lineEditOf(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 } // namespace
 
+// Price and quantity above 9.999.999 are asked about before they are stored.
+bool frmLeistungen::confirmLargeValues(int price, int quantity) {
+    return ConfirmLargeValues({lineEditOf(box(price)), lineEditOf(box(quantity))});
+}
+
 // The typed number is compared as text with the stored ones.
 bool frmLeistungen::numberExists(const QString& table, const QString& field, QLineEdit* box) {
     const bool exists = runLogged(QStringLiteral("ValueExists"),
@@ -73,7 +78,7 @@ bool frmLeistungen::neueHauptleistung() {
         box(0)->setFocus();
         return false;
     }
-    if (CheckNumericFields({box(0), box(1), box(10)}))
+    if (CheckNumericFields({box(0), box(1), box(10)}) || !confirmLargeValues(1, 10))
         return false;
     const QString nr = text(0).trimmed();
     const QDate today = QDate::currentDate();
@@ -88,6 +93,7 @@ bool frmLeistungen::neueHauptleistung() {
                 m_haupt.setField(QStringLiteral("Hauptleistung"), text(2));
                 m_haupt.setField(QStringLiteral("Memo"), text(3));
                 m_haupt.setField(QStringLiteral("HauptleistungsRabatt"), numberOr(text(9), 0));
+                schreibeEinheit(m_haupt, 0);
                 m_haupt.setField(QStringLiteral("DatumAnlage"), today);
                 m_haupt.setField(QStringLiteral("DatumAenderung"), today);
                 m_haupt.setField(QStringLiteral("Anwender"), Session::CurrentUser);
@@ -111,7 +117,7 @@ bool frmLeistungen::neueTeilleistung() {
     }
     if (CheckDiscount(lineEditOf(box(8))))
         return false;
-    if (CheckNumericFields({box(4), box(5), box(7)}))
+    if (CheckNumericFields({box(4), box(5), box(7)}) || !confirmLargeValues(5, 7))
         return false;
     const QDate today = QDate::currentDate();
     try {
@@ -125,6 +131,7 @@ bool frmLeistungen::neueTeilleistung() {
             m_teil.setField(QStringLiteral("Anwender"), Session::CurrentUser);
             m_teil.setField(QStringLiteral("Menge"), numberOr(text(7), 1));
             m_teil.setField(QStringLiteral("TeilleistungsRabatt"), numberOr(text(8), 0));
+            schreibeEinheit(m_teil, 1);
             writeLock(m_teil, 1, true);
         });
     } catch (const DbError& e) {
@@ -145,7 +152,7 @@ bool frmLeistungen::hauptleistungAendern() {
     QList<QWidget*> numeric{box(0), box(1)};
     if (!text(10).trimmed().isEmpty())
         numeric << box(10);
-    if (CheckNumericFields(numeric))
+    if (CheckNumericFields(numeric) || !confirmLargeValues(1, 10))
         return false;
     return runLogged(
         QStringLiteral("hauptleistungAendern"),
@@ -156,6 +163,7 @@ bool frmLeistungen::hauptleistungAendern() {
                 m_haupt.setField(QStringLiteral("Hauptleistung"), text(2));
                 m_haupt.setField(QStringLiteral("Memo"), text(3));
                 m_haupt.setField(QStringLiteral("HauptleistungsRabatt"), numberOr(text(9), 0));
+                schreibeEinheit(m_haupt, 0);
                 writeLock(m_haupt, 0, false);
                 m_haupt.setField(QStringLiteral("MwSt"), toNumber(m_mwst->currentText()));
                 m_haupt.setField(QStringLiteral("DatumAenderung"), QDate::currentDate());
@@ -172,7 +180,7 @@ bool frmLeistungen::teilleistungAendern() {
         return false;
     if (CheckDiscount(lineEditOf(box(8))))
         return false;
-    if (CheckNumericFields({box(4), box(5), box(7)}))
+    if (CheckNumericFields({box(4), box(5), box(7)}) || !confirmLargeValues(5, 7))
         return false;
     return runLogged(
         QStringLiteral("teilleistungAendern"),
@@ -184,6 +192,7 @@ bool frmLeistungen::teilleistungAendern() {
                 m_teil.setField(QStringLiteral("VorgangsNr"), vorgangsNr);
                 m_teil.setField(QStringLiteral("Menge"), numberOr(text(7), 1));
                 m_teil.setField(QStringLiteral("TeilleistungsRabatt"), numberOr(text(8), 0));
+                schreibeEinheit(m_teil, 1);
                 m_teil.setField(QStringLiteral("DatumAenderung"), QDate::currentDate());
                 m_teil.setField(QStringLiteral("Anwender"), Session::CurrentUser);
                 writeLock(m_teil, 1, false);

@@ -129,6 +129,7 @@ QWidget* frmLeistungen::buildMainSheet() {
     grid->addWidget(lock.date, 1, 5);
     grid->addWidget(label(frame, 2, QStringLiteral("Hauptleistung")), 2, 0);
     grid->addWidget(name, 2, 1, 1, 5);
+    grid->addWidget(buildEinheit(frame, 0), 3, 1, 1, 5);
 
     auto* memoFrame = makeFrame(page, QStringLiteral("Frame3"), QStringLiteral("Memo ..."));
     auto* memo = makeMemo(memoFrame, QStringLiteral("txtLeistungen_3"),
@@ -174,6 +175,7 @@ QWidget* frmLeistungen::buildSubSheet() {
     grid->addWidget(menge, 1, 3);
     grid->addWidget(lock.box, 2, 2);
     grid->addWidget(lock.date, 2, 3);
+    grid->addWidget(buildEinheit(frame, 1), 2, 0, 1, 2);
     grid->addWidget(label(frame, 6, QStringLiteral("Teilleistung")), 3, 0, Qt::AlignTop);
     grid->addWidget(text, 3, 1, 1, 3);
 

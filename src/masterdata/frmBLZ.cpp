@@ -26,7 +26,7 @@ CodeListDef blzList() {
     return {
         .prefix = QStringLiteral("BLZ"),
         .caption = QStringLiteral("Bankleitzahlen"),
-        .frameTitle = QStringLiteral("Bankverbindungen Deutschland's"),
+        .frameTitle = QStringLiteral("Bankverbindungen Deutschlands"),
         .codeTip = QStringLiteral("Bankleitzahl"),
         .codeChars = 10,
         .labels = {QStringLiteral("Bankleitzahl"), QStringLiteral("Name"),
@@ -37,7 +37,10 @@ CodeListDef blzList() {
         .firstBoxWidth = 340,
         .table = QStringLiteral("BLZ"),
         .orderField = QStringLiteral("BLZ"),
+        .idColumn = QStringLiteral("BLZ"),
         .columns = {QStringLiteral("BLZ"), QStringLiteral("Name"), QStringLiteral("kuerzel")},
+        .pickFirst = QStringLiteral("Bitte wählen Sie die Bankleitzahl, die Sie ändern möchten, "
+                                    "aus der Liste aus!"),
         .openFailure = QStringLiteral("Fehler beim Öffnen der Bankleitzahlen"),
         .kind = ImportKind::Blz,
         .fillList = BLZAnzeigen,
@@ -86,6 +89,12 @@ void frmBLZ::save() {
         return;
     }
     const bool create = m_form.mode() == kErstellen;
+    // The code is the key the Mandanten refer to: "Bearbeiten" changes the
+    // bank of the picked code, never the code itself.
+    if (!create && (!m_form.hasPicked() || m_form.pickedCode() != code)) {
+        m_form.askToPick();
+        return;
+    }
     try {
         m_form.write(create, code.toLongLong());
     } catch (const DbError& e) {
@@ -100,6 +109,8 @@ void frmBLZ::save() {
     msgInfo(create ? QStringLiteral("Bankleitzahl wurde erfolgreich hinzugefügt!")
                    : QStringLiteral("Bankleitzahl wurde erfolgreich geändert!"),
             kMsgTitle, this);
+    if (create)
+        m_form.clearForNext();
 }
 
 } // namespace zrv

@@ -27,9 +27,10 @@ namespace zrv {
 
 namespace {
 const QString kKeinLogo = QStringLiteral("Datei und Pfadangabe");
+// The formats the window and the printed documents can both show.
 const QString kLogoFilter = QStringLiteral(
-    "Bitmaps (*.bmp);;Gif (*.gif *.dib);;Metafile (*.wmf *.emf);;Jpg-Dateien (*.jpg *.jpeg);;"
-    "Symbole (*.ico *.cur)");
+    "Bilder (*.png *.jpg *.jpeg *.bmp);;PNG-Dateien (*.png);;Jpg-Dateien (*.jpg *.jpeg);;"
+    "Bitmaps (*.bmp)");
 
 // Shows a list entry; a text the list does not hold leaves no choice.
 void choose(QComboBox* list, const QString& text) {
@@ -75,6 +76,7 @@ void frmFirmenInfo::Aufruf(const QString& mode) {
         // The number is drawn when the new company is saved.
         m_mandant->clear();
         m_anrede->setCurrentIndex(-1);
+        clearRecht();
     }
     fillFunctionList(m_functions, {create ? kErstellen : kBearbeiten});
     showFixedChildWindow(this);
@@ -114,7 +116,10 @@ void frmFirmenInfo::showCurrent() {
             reportNavigationFailure(e.number(), e.text());
         }
     };
-    show("AdressenID", [this](const QString& v) { m_mandant->setText(v); });
+    show("AdressenID", [this](const QString& v) {
+        m_mandant->setText(v);
+        showRecht(v.toInt());
+    });
     show("Anrede", [this](const QString& v) { choose(m_anrede, v); });
     show("Bezeichnung", [this](const QString& v) { choose(m_branche, v); });
     static const std::pair<int, const char*> texts[] = {
@@ -175,16 +180,28 @@ void frmFirmenInfo::durchsuchen() {
                                                                 QString(), kLogoFilter);
     if (path.isEmpty())
         return;
+    if (QPixmap(path).isNull()) {
+        msgWarning(QStringLiteral("Die Datei kann nicht als Bild gelesen werden.\r\nBitte wählen "
+                                  "Sie ein Logo im Format PNG, JPEG oder BMP."),
+                   kMsgTitle, this);
+        return;
+    }
     m_logoPath->setText(path);
     showLogo(path);
 }
 
+// The logo keeps its proportions inside the picture box.
 void frmFirmenInfo::showLogo(const QString& path) {
     QPixmap picture;
-    if (!path.isEmpty() && QFile::exists(path) && picture.load(path))
-        m_logo->setPixmap(picture);
-    else
+    if (path.isEmpty() || !QFile::exists(path) || !picture.load(path)) {
         m_logo->clear();
+        return;
+    }
+    const qreal ratio = m_logo->devicePixelRatioF();
+    QPixmap fitted = picture.scaled(m_logo->contentsRect().size() * ratio, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    m_logo->setPixmap(fitted);
 }
 
 bool frmFirmenInfo::eventFilter(QObject* watched, QEvent* event) {

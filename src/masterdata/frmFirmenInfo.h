@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,16 @@ class frmFirmenInfo : public QWidget {
     void showLogo(const QString& path);
     void speichern();
     void writeFields(RecordSet& rs);
+    void zumNeuenMandanten(int id);
+
+    // FirmenInfoRecht.cpp: bank account, VAT id, legal form, § 19
+    QWidget* buildRechtSheet();
+    void showRecht(int AdressenID);
+    void clearRecht();
+    bool rechtPruefen();
+    void writeRecht(RecordSet& rs);
+    bool hatIban() const;
+    void ibanVorschlagen();
 
     RecordSet m_list; // qryAdressenAnzeigen, read-only
     QString m_mode;
@@ -58,6 +69,9 @@ class frmFirmenInfo : public QWidget {
     QPlainTextEdit* m_bemerkung = nullptr;
     QLabel* m_logoPath = nullptr;    // lblLogo
     QLabel* m_logo = nullptr;        // PicLogo
+    QMap<QString, QLineEdit*> m_recht; // IBAN, BIC, UStIdNr ... by field name
+    QComboBox* m_rechtsform = nullptr;
+    QCheckBox* m_kleinunternehmer = nullptr;
     QComboBox* m_functions = nullptr;
     QPushButton* m_execute = nullptr;
 };

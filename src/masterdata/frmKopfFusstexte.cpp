@@ -278,7 +278,10 @@ void frmKopfFusstexte::deleteClicked() {
     try {
         m_rs.deleteCurrent();
     } catch (const DbError& e) {
+        // Refused: the text is still there, and so it stays in the box.
         LogError(e, QStringLiteral("Fehler beim Löschen des Textes"), QStringLiteral("cmddelete_Click;Formular=KopfFusstexte"));
+        msgError(QStringLiteral("Der Text konnte nicht gelöscht werden!"), kMsgTitle, this);
+        return;
     }
     m_hasCurrent = false;
     showCurrent();

@@ -183,6 +183,7 @@ void frmKunden::zeigeAdresse() {
         m_kategorie[i]->setChecked(i + 1 == m_kategorieWert);
     for (QPushButton* b : m_kategorie)
         b->setAutoExclusive(true);
+    zeigeRechnungsangaben(k);
     const QString land =
         laendercode(QStringLiteral("qryprmLand"), k.field(QStringLiteral("LaenderID")));
     m_land[0]->setCurrentIndex(m_land[0]->findText(land));

@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QRadioButton;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -89,11 +90,19 @@ class frmKunden : public QWidget, public KundenSuchAufrufer {
               const std::function<void()>& body);
     void deleteFailed(const DbError& e);
 
+    // KundenRechnungsangaben.cpp: private or business customer, VAT id, Leitweg-ID
+    QWidget* buildRechnungsangaben(QWidget* sheet, const QString& tab);
+    void zeigeRechnungsangaben(const RecordSet& k);
+    void leereRechnungsangaben();
+    bool rechnungsangabenPruefen();
+    void writeRechnungsangaben(RecordSet& rs);
+
     // KundenPlz.cpp: postal codes, places and area codes
     void cmdEinlesenClick();
     void plzGewaehlt(int i);
     void ortGewaehlt(int i);
     void vorwahlVorbelegen(int i);
+    void vorwahlOhneRufnummerLeeren(std::initializer_list<int> boxes);
     QVariant laenderID(int i) const;
     QString laendercode(const QString& query, const QVariant& LaenderID) const;
 
@@ -104,6 +113,8 @@ class frmKunden : public QWidget, public KundenSuchAufrufer {
     QComboBox* m_zahlungsart = nullptr;
     QList<QPushButton*> m_kategorie; // OptKategorie(1) .. (3) at 0 .. 2
     QCheckBox* m_sperren = nullptr;
+    QRadioButton *m_privat = nullptr, *m_geschaeft = nullptr;
+    QLineEdit *m_ustId = nullptr, *m_leitweg = nullptr;
     QTabWidget* m_tabs = nullptr;
     QList<QAbstractButton*> m_nav;
     QPushButton* m_new = nullptr;

@@ -145,6 +145,8 @@ void frmLeistungen::showCurrent() {
     }
     for (QWidget* w : m_boxes)
         setBoxText(w, QString());
+    for (int i = 0; i < 2; ++i)
+        leereEinheit(i, false);
     try {
         const RecordSet& h = m_haupt;
         const QString nr = h.text(QStringLiteral("VorgangsNr"));
@@ -155,6 +157,7 @@ void frmLeistungen::showCurrent() {
         setBoxText(box(3), h.text(QStringLiteral("Memo")));
         setBoxText(box(9), listText(h.field(QStringLiteral("HauptleistungsRabatt"))));
         setBoxText(box(10), listText(h.field(QStringLiteral("Menge"))));
+        zeigeEinheit(0, h);
         const QVariant mwst = h.field(QStringLiteral("MwSt"));
         if (mwst.isNull())
             return;
@@ -169,6 +172,7 @@ void frmLeistungen::showCurrent() {
             setBoxText(box(6), t.text(QStringLiteral("Teilleistung")));
             setBoxText(box(7), listText(t.field(QStringLiteral("Menge"))));
             setBoxText(box(8), listText(t.field(QStringLiteral("TeilleistungsRabatt"))));
+            zeigeEinheit(1, t);
             m_lockDates[1]->setText(dateText(t.field(QStringLiteral("DatumSperre"))));
             m_locks[1]->setChecked(t.field(QStringLiteral("SperreJN")).toBool());
         }

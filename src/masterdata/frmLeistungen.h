@@ -59,7 +59,14 @@ class frmLeistungen : public QWidget {
     bool hauptleistungLoeschen();
     bool teilleistungLoeschen();
     bool numberExists(const QString& table, const QString& field, QLineEdit* box);
+    bool confirmLargeValues(int price, int quantity);
     void writeLock(RecordSet& rs, int i, bool always);
+
+    // LeistungenEinheit.cpp: unit of measure and labour mark
+    QWidget* buildEinheit(QWidget* frame, int i);
+    void zeigeEinheit(int i, const RecordSet& rs);
+    void leereEinheit(int i, bool neu);
+    void schreibeEinheit(RecordSet& rs, int i);
 
     static QString dateText(const QVariant& v);
     static void setReadOnly(QWidget* w, bool readOnly);
@@ -81,6 +88,8 @@ class frmLeistungen : public QWidget {
     QComboBox* m_mwst = nullptr;            // cmbMwStH
     QList<QCheckBox*> m_locks;              // ChkSperre(0), (1)
     QList<QLineEdit*> m_lockDates;          // txtDatumSperre(0), (1)
+    QList<QComboBox*> m_einheit;            // cmbEinheit(0), (1)
+    QList<QCheckBox*> m_lohn;               // chkLohn(0), (1)
     QLabel* m_heading = nullptr;            // lblLeistungsUberschrift
     QTreeWidget* m_table = nullptr;         // lvTable
     QLabel* m_sum = nullptr;                // lblSumme

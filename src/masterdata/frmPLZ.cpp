@@ -21,7 +21,7 @@ CodeListDef plzList() {
     return {
         .prefix = QStringLiteral("PLZ"),
         .caption = QStringLiteral("Postleitzahlen & Vorwahlen"),
-        .frameTitle = QStringLiteral("Postleitzahlen Deutschland's"),
+        .frameTitle = QStringLiteral("Postleitzahlen Deutschlands"),
         .codeTip = QStringLiteral("Postleitzahl"),
         .codeChars = 8,
         .labels = {QStringLiteral("Postleitzahl"), QStringLiteral("Ort"),
@@ -31,7 +31,10 @@ CodeListDef plzList() {
         .firstBoxWidth = 260,
         .table = QStringLiteral("PLZ"),
         .orderField = QStringLiteral("PLZID"),
+        .idColumn = QStringLiteral("PLZID"),
         .columns = {QStringLiteral("plz"), QStringLiteral("Ort"), QStringLiteral("Vorwahl")},
+        .pickFirst = QStringLiteral("Bitte wählen Sie die Postleitzahl, die Sie ändern möchten, "
+                                    "aus der Liste aus!"),
         .openFailure = QStringLiteral("Fehler beim Öffnen der Postleitzahlen"),
         .kind = ImportKind::Plz,
         .fillList = PLZAnzeigen,
@@ -72,6 +75,10 @@ void frmPLZ::save() {
         return;
     }
     const bool create = m_form.mode() == kErstellen;
+    if (!create && !m_form.hasPicked()) {
+        m_form.askToPick();
+        return;
+    }
     try {
         m_form.write(create, m_form.code()->currentText());
     } catch (const DbError& e) {
@@ -88,6 +95,9 @@ void frmPLZ::save() {
     msgInfo(create ? QStringLiteral("Postleitzahl erfolgreich hinzugefügt")
                    : QStringLiteral("Postleitzahl erfolgreich geändert"),
             kMsgTitle, this);
+    // Ready for the next one: a second click adds nothing twice.
+    if (create)
+        m_form.clearForNext();
 }
 
 } // namespace zrv

@@ -7,13 +7,16 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormChecks.h"
 #include "ui/Navigation.h"
+#include "ui/NumberRangeMessage.h"
 #include "ui/RecordEditing.h"
 #include "ui/WindowHost.h"
+#include "ui/GermanNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -34,7 +37,7 @@ bool isValidNumber(const QLineEdit* box, bool whole) {
 }
 
 QString shown(const QVariant& v) {
-    return v.isNull() ? QString() : QLocale().toString(v.toDouble());
+    return v.isNull() ? QString() : germanNumber(v.toDouble());
 }
 } // namespace
 
@@ -85,11 +88,35 @@ void frmZahlungsbedingungen::buildUi() {
         QLineEdit* box = m_boxes[i];
         onFieldLeft(box, [this, box] { checkNumberOnLeave(box); });
     }
+    // The day counts that let an invoice name its due date and discount dates.
+    m_skonto2Tage = makeLineEdit(this, QStringLiteral("txtZahlungsb_6"),
+                                 QStringLiteral("Geben Sie an, wie viele Tage Skonto 2 gilt"));
+    m_nettoTage = makeLineEdit(
+        this, QStringLiteral("txtZahlungsb_7"),
+        QStringLiteral("Geben Sie an, nach wie vielen Tagen die Rechnung ohne Abzug fällig ist"));
+    grid->removeWidget(m_boxes[4]);
+    auto* skonto2Row = new QHBoxLayout;
+    skonto2Row->addWidget(m_boxes[4]);
+    skonto2Row->addWidget(makeLabel(this, QStringLiteral("lblZahlungsb_6"), QStringLiteral("Tage:")));
+    skonto2Row->addWidget(m_skonto2Tage);
+    skonto2Row->addStretch(1);
+    grid->addLayout(skonto2Row, 4, 1);
+    for (QLineEdit* box : {m_skonto2Tage, m_nettoTage}) {
+        box->setAlignment(Qt::AlignRight);
+        box->setMaximumWidth(90);
+        onFieldLeft(box, [this, box] {
+            if (!box->text().trimmed().isEmpty() && !isValidNumber(box, true))
+                checkNumberOnLeave(box);
+        });
+    }
+    addRow(grid, 6,
+           makeLabel(this, QStringLiteral("lblZahlungsb_7"), QStringLiteral("Netto Tage:")),
+           m_nettoTage);
     m_remark =
         makeMemo(this, QStringLiteral("txtZahlungsb_5"),
                  QStringLiteral("Geben Sie zusätzliche Bemerkungen zur Zahlungsbedingung ein"));
     m_remark->setFixedHeight(m_remark->fontMetrics().lineSpacing() * 4 + 12);
-    addRow(grid, 5,
+    addRow(grid, 7,
            makeLabel(this, QStringLiteral("lblZahlungsb_5"), QStringLiteral("Bemerkungen:")),
            m_remark);
 
@@ -124,6 +151,8 @@ void frmZahlungsbedingungen::Aufruf(const QString& mode) {
 void frmZahlungsbedingungen::clearFields() {
     for (QLineEdit* b : m_boxes)
         b->clear();
+    m_skonto2Tage->clear();
+    m_nettoTage->clear();
     m_remark->clear();
 }
 
@@ -136,6 +165,8 @@ void frmZahlungsbedingungen::showCurrent() {
     m_boxes[2]->setText(shown(rs.field(QStringLiteral("Skontotage"))));
     m_boxes[3]->setText(shown(rs.field(QStringLiteral("Skonto1"))));
     m_boxes[4]->setText(shown(rs.field(QStringLiteral("Skonto2"))));
+    m_skonto2Tage->setText(shown(rs.field(QStringLiteral("Skonto2Tage"))));
+    m_nettoTage->setText(shown(rs.field(QStringLiteral("Nettotage"))));
     m_remark->setPlainText(rs.text(QStringLiteral("Bemerkung")));
 }
 
@@ -159,6 +190,41 @@ bool frmZahlungsbedingungen::fieldsAreValid() {
             return false;
         }
     }
+    for (QLineEdit* box : {m_skonto2Tage, m_nettoTage})
+        if (!box->text().trimmed().isEmpty() && !isValidNumber(box, true)) {
+            checkNumberOnLeave(box);
+            return false;
+        }
+    return daysAreConsistent();
+}
+
+// A discount needs the days it applies for, and must end before the invoice is due.
+bool frmZahlungsbedingungen::daysAreConsistent() {
+    const auto value = [](const QLineEdit* b) {
+        return b->text().trimmed().isEmpty() ? 0.0 : toNumber(b->text());
+    };
+    QLineEdit* missing = nullptr;
+    if (value(m_boxes[3]) > 0 && value(m_boxes[2]) <= 0)
+        missing = m_boxes[2];
+    else if (value(m_boxes[4]) > 0 && value(m_skonto2Tage) <= 0)
+        missing = m_skonto2Tage;
+    if (missing) {
+        msgWarning(QStringLiteral("Für ein Skonto muss angegeben werden, wie viele Tage es gilt!"),
+                   kMsgTitle, this);
+        missing->setFocus();
+        return false;
+    }
+    if (!m_nettoTage->text().trimmed().isEmpty()) {
+        const double netto = value(m_nettoTage);
+        for (QLineEdit* days : {m_boxes[2], m_skonto2Tage})
+            if (value(days) > netto) {
+                msgWarning(QStringLiteral("Eine Skontofrist kann nicht länger sein als das "
+                                          "Zahlungsziel (Netto Tage)!"),
+                           kMsgTitle, this);
+                days->setFocus();
+                return false;
+            }
+    }
     return true;
 }
 
@@ -171,6 +237,11 @@ void frmZahlungsbedingungen::writeFields() {
     rs.setField(QStringLiteral("Skontotage"), qRound(toNumber(m_boxes[2]->text())));
     rs.setField(QStringLiteral("Skonto1"), rate(m_boxes[3]));
     rs.setField(QStringLiteral("Skonto2"), rate(m_boxes[4]));
+    auto days = [](QLineEdit* b) {
+        return b->text().trimmed().isEmpty() ? QVariant() : QVariant(qRound(toNumber(b->text())));
+    };
+    rs.setField(QStringLiteral("Skonto2Tage"), days(m_skonto2Tage));
+    rs.setField(QStringLiteral("Nettotage"), days(m_nettoTage));
     rs.setField(QStringLiteral("Bemerkung"), m_remark->toPlainText());
 }
 
@@ -230,7 +301,8 @@ void frmZahlungsbedingungen::reportFailure(const DbError& e, const QString& besc
         msgInfo(QStringLiteral("Diese Zahlungsbedingung ist bereits vorhanden!"), kMsgTitle, this);
     else {
         LogError(e, beschreibung, QStringLiteral("cmdAusfuehren_Click") + kForm);
-        msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
+        if (!msgNumberRangeUsedUp(e, this))
+            msgError(beschreibung + QStringLiteral("!\r\n") + e.text(), kMsgTitle, this);
     }
 }
 

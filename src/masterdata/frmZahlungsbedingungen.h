@@ -13,7 +13,7 @@ namespace zrv {
 
 class DbError;
 
-// Payment terms: text, cash-discount days and two cash-discount rates.
+// Payment terms: text, two cash-discount rates with their days, days until due.
 class frmZahlungsbedingungen : public QWidget {
     Q_OBJECT
   public:
@@ -31,12 +31,15 @@ class frmZahlungsbedingungen : public QWidget {
     void change();
     void remove();
     bool fieldsAreValid();
+    bool daysAreConsistent();
     void checkNumberOnLeave(QLineEdit* box);
     void writeFields();
     void reportFailure(const DbError& e, const QString& beschreibung);
 
     ShownRecord m_record;      // none shown after a deletion until the next navigation
     QList<QLineEdit*> m_boxes; // txtZahlungsb(0) .. (4)
+    QLineEdit* m_skonto2Tage = nullptr; // txtZahlungsb(6)
+    QLineEdit* m_nettoTage = nullptr;   // txtZahlungsb(7)
     QPlainTextEdit* m_remark = nullptr;
     QComboBox* m_functions = nullptr;
     QPushButton* m_execute = nullptr;

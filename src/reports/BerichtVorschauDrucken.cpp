@@ -58,7 +58,7 @@ void output(const ReportEngine& engine, const ReportRequest& req, ReportDestinat
             const QString& pdfFile, ReportRunResult& result) {
     switch (dest) {
     case ReportDestination::PdfFile:
-        result.pages = engine.writePdf(pdfFile);
+        result.pages = engine.writePdf(pdfFile, req.pdfArchival);
         break;
     case ReportDestination::Printer:
         for (int i = 0; i < req.bytKopien; ++i) {

@@ -27,6 +27,7 @@ struct ReportRequest {
     bool bolKopie = false;
     qint32 intMandant = 0;
     quint8 bytMahnstufe = 0;
+    bool pdfArchival = false; // PDF/A-1b, for documents that are archived or embedded
 };
 
 enum class ReportDestination { Printer, Preview, PdfFile };

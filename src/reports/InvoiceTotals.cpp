@@ -51,10 +51,10 @@ InvoiceTotals computeInvoiceTotals(const QueryResult& rows, const QString& value
         const double rate = rows.value(0, QStringLiteral("FahrpreisMwSt")).toDouble() * 100.0;
         netByRate[withVat ? rateKey(rate) : 0] += travel;
     }
-    for (auto it = netByRate.end(); it != netByRate.begin();) {
+    // Every rate used has its line, 0 % included, so that the lines' net amounts
+    // add up to the document's net total.
+    for (auto it = netByRate.end(); withVat && it != netByRate.begin();) {
         --it;
-        if (it.key() == 0)
-            continue;
         const qint64 vat = vatOf(it.value(), it.key());
         t.vat.append({double(it.key()) / 100.0, it.value(), vat});
         t.vatCents += vat;

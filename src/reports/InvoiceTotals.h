@@ -14,7 +14,7 @@ struct InvoiceTotals {
         qint64 vatCents = 0;
     };
     qint64 netCents = 0;
-    QVector<VatLine> vat; // one line per rate above zero, highest rate first
+    QVector<VatLine> vat; // one line per rate used (0 % too), highest rate first
     qint64 vatCents = 0;
     qint64 grossCents = 0;
 };

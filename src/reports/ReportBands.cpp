@@ -37,6 +37,8 @@ class VerticalMap {
 bool collapsedOn(const ReportControl& c, const QString& text, const BandContext& ctx) {
     if (c.firstPageOnly && !ctx.firstPage)
         return true;
+    if (c.kind == ControlKind::Picture)
+        return c.canShrink && (!c.visible || (c.picture.isEmpty() && c.image.isNull()));
     return c.canShrink && text.isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "ReportBranches.h"
 
 #include "Firmendaten.h"
+#include "InvoiceLegal.h"
 #include "InvoiceTotals.h"
 #include "ReportFormat.h"
 #include "data/DbError.h"
@@ -268,8 +269,10 @@ std::optional<PreparedReport> prepareReport(Database& db, const ReportRequest& r
     p.secondReadingRows = r.size();
     if (r.isEmpty())
         return p;
-    if (invoice || credit)
+    if (invoice || credit) {
         fillInvoice(p.layout, r, req, credit);
+        fillInvoiceLegal(p.layout, db, r, req, credit);
+    }
     else if (name == QLatin1String("rptMahnung"))
         fillDunning(p.layout, r, req);
     else if (name == QLatin1String("rptBuchungsjournal"))

@@ -108,9 +108,9 @@ class SlicePainter {
     }
 
     void drawPicture(const ReportControl& c, const QRectF& r) {
-        if (c.picture.isEmpty())
+        if (c.picture.isEmpty() && c.image.isNull())
             return;
-        const QImage img = pictureOf(c.picture);
+        const QImage img = c.image.isNull() ? pictureOf(c.picture) : c.image;
         if (img.isNull())
             return;
         QSizeF size = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
@@ -119,7 +119,8 @@ class SlicePainter {
             at.rx() = r.right() - size.width();
         else if (c.align & Qt::AlignHCenter)
             at.rx() = r.center().x() - size.width() / 2;
-        m_p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Codes made at run time (QR) must keep their sharp module edges.
+        m_p.setRenderHint(QPainter::SmoothPixmapTransform, c.image.isNull());
         m_p.drawImage(QRectF(at, size), img);
     }
 
@@ -187,7 +188,7 @@ int ReportEngine::paint(QPainter& painter, QPagedPaintDevice& device) const {
     return pages.size();
 }
 
-int ReportEngine::writePdf(const QString& fileName) const {
+int ReportEngine::writePdf(const QString& fileName, bool archival) const {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(RptErr::AccessDenied,
@@ -199,6 +200,8 @@ int ReportEngine::writePdf(const QString& fileName) const {
         writer.setTitle(m_layout.title);
         writer.setCreator(QStringLiteral("ZRV Tallmark"));
         writer.setResolution(600);
+        if (archival)
+            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         prepareDevice(writer);
         QPainter painter;
         if (!painter.begin(&writer))

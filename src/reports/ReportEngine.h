@@ -24,7 +24,8 @@ class ReportEngine {
     int paint(QPainter& painter, QPagedPaintDevice& device) const;
 
     // Writes a PDF file atomically (nothing is left behind on failure). Page count.
-    int writePdf(const QString& fileName) const;
+    // archival: PDF/A-1b, with the sRGB output intent and XMP metadata.
+    int writePdf(const QString& fileName, bool archival = false) const;
     // One complete print job on the given printer. Page count.
     int print(QPrinter& printer) const;
 

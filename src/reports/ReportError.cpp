@@ -42,7 +42,7 @@ ReportErrorMessage reportErrorMessage(int number) {
                     crlf + QStringLiteral("Bitte installieren Sie diese nach!"),
                 QMessageBox::Information, true};
     case RptErr::PrinterInit:
-        return {QStringLiteral("Beim initalisieren Ihres Druckers trat ein Fehler auf!") + crlf +
+        return {QStringLiteral("Beim Initialisieren Ihres Druckers trat ein Fehler auf!") + crlf +
                     QStringLiteral("Bitte kontrollieren Sie die Verbindung zu Ihrem Drucker!"),
                 QMessageBox::Information, false};
     default:

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace zrv {
@@ -54,26 +55,41 @@ NumberPattern parsePattern(const QString& fmt, QChar group, QChar dec) {
 }
 
 QString applyPattern(double v, const NumberPattern& p) {
+    if (!std::isfinite(v))
+        return {};
     double scale = 1;
     for (int i = 0; i < p.maxDec; ++i)
         scale *= 10;
     const double scaled = v * scale;
-    // The epsilon keeps 1.005 (stored as 1.00499...) rounding up as it was typed.
-    const qint64 n = std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6));
-    const quint64 a = quint64(n < 0 ? -n : n);
-    const quint64 s = quint64(scale);
-    QString digits = QString::number(a / s);
+    bool negative = false;
+    QString digits, frac;
+    if (std::abs(scaled) < 9e15) {
+        // The epsilon keeps 1.005 (stored as 1.00499...) rounding up as it was typed.
+        const qint64 n = std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6));
+        const quint64 a = quint64(n < 0 ? -n : n);
+        const quint64 s = quint64(scale);
+        negative = n < 0;
+        digits = QString::number(a / s);
+        frac = p.maxDec ? QString::number(a % s).rightJustified(p.maxDec, u'0') : QString();
+    } else {
+        // Beyond exact whole numbers of cents: the digits as the value has them,
+        // never an integer overflow.
+        negative = v < 0;
+        const QString f = QString::number(std::abs(v), 'f', p.maxDec);
+        const qsizetype point = f.indexOf(u'.');
+        digits = point < 0 ? f : f.left(point);
+        frac = point < 0 ? QString() : f.mid(point + 1);
+    }
     // An integer part of only '#' would print ",50"; a zero in front reads better.
     while (digits.size() < std::max(p.minInt, 1))
         digits.prepend(u'0');
     if (p.grouping)
-        for (int i = digits.size() - 3; i > 0; i -= 3)
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
             digits.insert(i, u'.');
-    QString frac = p.maxDec ? QString::number(a % s).rightJustified(p.maxDec, u'0') : QString();
     while (frac.size() > p.minDec && frac.endsWith(u'0'))
         frac.chop(1);
     QString out = p.prefix;
-    if (n < 0)
+    if (negative)
         out += u'-';
     out += digits;
     if (!frac.isEmpty())
@@ -92,8 +108,21 @@ bool isDatePattern(const QString& fmt) {
     return false;
 }
 
+// As many decimals as the value has, in fixed notation (never "1e+20").
 QString plainNumber(double v) {
-    QString s = QString::number(v, 'g', 15);
+    if (!std::isfinite(v))
+        return {};
+    // About 15 significant digits: more would show the binary representation.
+    const int integerDigits = std::abs(v) < 1 ? 1 : int(std::log10(std::abs(v))) + 1;
+    QString s = QString::number(v, 'f', std::clamp(15 - integerDigits, 0, 10));
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
     s.replace(u'.', u',');
     return s;
 }
@@ -102,7 +131,12 @@ QString plainNumber(double v) {
 
 qint64 toCents(double amount) {
     const double scaled = amount * 100.0;
-    return std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6));
+    if (!std::isfinite(scaled))
+        return 0;
+    // Held within the whole numbers a double carries exactly, so that neither
+    // the rounding nor a sum of such amounts can overflow.
+    constexpr double kLimit = 9007199254740992.0; // 2^53
+    return std::llround(std::clamp(scaled + (scaled >= 0 ? 1e-6 : -1e-6), -kLimit, kLimit));
 }
 
 double fromCents(qint64 cents) {

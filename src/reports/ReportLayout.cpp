@@ -221,4 +221,8 @@ void ReportLayout::setPicture(const QString& s, const QString& c, const QString&
     control(s, c).picture = path;
 }
 
+void ReportLayout::setImage(const QString& s, const QString& c, const QImage& image) {
+    control(s, c).image = image;
+}
+
 } // namespace zrv

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QRectF>
@@ -42,6 +43,7 @@ struct ReportControl {
     double lineWidth = 0.25;    // lines and box borders, mm (0: no border)
     QColor fill;                // boxes: invalid for none
     QString picture;            // resource or file path
+    QImage image;               // a picture made at run time; wins over picture
 };
 
 struct ReportSection {
@@ -81,6 +83,7 @@ class ReportLayout {
     void setVisible(const QString& section, const QString& control, bool visible);
     void setSectionVisible(const QString& section, bool visible);
     void setPicture(const QString& section, const QString& control, const QString& path);
+    void setImage(const QString& section, const QString& control, const QImage& image);
 };
 
 // The family used for a family the system may lack (Trebuchet MS, Arial, Verdana).

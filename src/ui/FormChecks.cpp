@@ -1,17 +1,18 @@
 #include "FormChecks.h"
 
 #include "DialogService.h"
+#include "GermanNumber.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <cmath>
 #include <optional>
 
 namespace zrv {
@@ -97,29 +98,15 @@ void resetFieldColor(QWidget* w)
 
 bool isNumeric(const QString& text)
 {
-    bool ok = false;
-    toNumber(text, &ok);
-    return ok;
+    return isGermanNumber(text);
 }
 
 double toNumber(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
-    bool good = false;
-    double v = QLocale().toDouble(t, &good);
-    if (!good && !t.isEmpty()) {
-        // Numbers typed without group separators or with a point in a comma locale
-        // are still numbers, as long as they are unambiguous.
-        static const QRegularExpression plain(QStringLiteral("^[+-]?\\d+([.,]\\d+)?$"));
-        if (plain.match(t).hasMatch()) {
-            QString c = t;
-            c.replace(',', '.');
-            v = c.toDouble(&good);
-        }
-    }
+    const auto v = parseGermanNumber(text);
     if (ok)
-        *ok = good;
-    return good ? v : 0.0;
+        *ok = v.has_value();
+    return v.value_or(0.0);
 }
 
 bool CheckRequiredFields(const QList<QWidget*>& controls)
@@ -142,33 +129,67 @@ bool CheckNumericFields(const QList<QWidget*>& controls)
 
 bool CheckDiscount(QLineEdit* t)
 {
+    // The value checked is the value stored: read by the one number reader.
     const QString text = t->text();
-    // The value is read from the start of the text with '.' as decimal point.
-    static const QRegularExpression lead(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const auto m = lead.match(text);
-    const double v = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-    bool result = false;
-    if (!text.isEmpty() && !isNumeric(text)) {
+    if (text.trimmed().isEmpty()) {
+        resetFieldColor(t);
+        return false;
+    }
+    const auto v = parseGermanNumber(text);
+    if (!v) {
         msgWarning(QStringLiteral("Sie können als Rabattwert nur Ziffern eingeben!"));
         t->setFocus();
         setFieldColor(t, kColorHighlight);
         return true;
     }
-    if (text.isEmpty() || (v >= 0 && v <= 100)) {
+    if (*v >= 0 && *v <= 100) {
         resetFieldColor(t);
-    } else {
-        if (v > 100) {
-            msgInfo(QStringLiteral("Der Rabattwert kann nicht über 100% betragen!"));
-            t->setFocus();
-        }
-        result = true;
+        return false;
     }
-    if (v < 0) {
+    if (*v > 100) {
+        msgInfo(QStringLiteral("Der Rabattwert kann nicht über 100% betragen!"));
+    } else {
         msgWarning(QStringLiteral("Sie können keine negativen Rabattwerte eingeben!"));
-        t->setFocus();
         setFieldColor(t, kColorHighlight);
     }
-    return result;
+    t->setFocus();
+    return true;
+}
+
+bool ConfirmLargeValue(QLineEdit* box)
+{
+    static const char* const kConfirmed = "zrvConfirmedValue";
+    const auto v = parseGermanNumber(box->text());
+    if (!v || std::abs(*v) <= kLargeValue || !box->isModified())
+        return true;
+    const QVariant confirmed = box->property(kConfirmed);
+    if (confirmed.isValid() && confirmed.toDouble() == *v)
+        return true;
+    if (!askYesNo(QStringLiteral("Ist der Wert %1 richtig?").arg(germanNumber(*v, 6)))) {
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    box->setProperty(kConfirmed, *v);
+    // The answer holds for this value only: typing another one asks again.
+    if (!box->property("zrvConfirmWatch").toBool()) {
+        box->setProperty("zrvConfirmWatch", true);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+            const QVariant c = box->property(kConfirmed);
+            const auto now = parseGermanNumber(box->text());
+            if (c.isValid() && (!now || *now != c.toDouble()))
+                box->setProperty(kConfirmed, QVariant());
+        });
+    }
+    return true;
+}
+
+bool ConfirmLargeValues(const QList<QLineEdit*>& boxes)
+{
+    for (QLineEdit* b : boxes)
+        if (b && !ConfirmLargeValue(b))
+            return false;
+    return true;
 }
 
 void HighlightFields(bool on, const QList<QWidget*>& controls)

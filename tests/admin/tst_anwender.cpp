@@ -92,6 +92,7 @@ class TestAnwender : public QObject {
         QCOMPARE(w->rightBox("ErstellenNummernkreise")->objectName(), QString("ChkErstellen_9"));
         QCOMPARE(w->rightBox("ErstellenNummernkreise")->text(), QString("Nummerkreise"));
         QCOMPARE(w->rightBox("StatistikRechnungen")->objectName(), QString("ChkStatistiken_1"));
+        QCOMPARE(w->rightBox("StatistikRechnungen")->text(), QString("Rechnungsstatistik"));
         QCOMPARE(w->rightBox("NachdruckRechnungen")->objectName(), QString("ChkNachdruck_1"));
         QCOMPARE(w->rightBox("StammdatenPostleitzahlen")->objectName(), QString("ChkStammdaten_7"));
     }

@@ -181,6 +181,20 @@ class TestReferenceTables : public QObject {
         QVERIFY(row.rows[0][1].toString().startsWith(QDate::currentDate().toString(Qt::ISODate)));
         QCOMPARE(box(1)->text(), keepsFields ? typed : QString());
         QCOMPARE(box(0)->text(), QString::number(expectedId));
+        // A second click adds nothing: the window shows the new record to be
+        // changed, or is empty for the next one.
+        f->dialogs()->clear();
+        button("cmdAusfuehren")->click();
+        QCOMPARE(f->count(table), before + 1);
+        QCOMPARE(rangeValue(range), expectedId);
+        if (keepsFields) {
+            QVERIFY(messages().isEmpty());
+            QVERIFY(items(w->findChild<QComboBox*>("cmbFunktion")).contains("Bearbeiten"));
+            QVERIFY(button("cmdNav_0")->isVisibleTo(w));
+        } else {
+            QCOMPARE(messages().size(), 1);
+            QVERIFY(messages()[0].startsWith("Sie haben 1 Feld(er) nicht mit Daten gefüllt."));
+        }
     }
 
     void duplicates_data() {

@@ -53,7 +53,8 @@ class TestSignInLater : public QObject {
         PasswordStore::install(std::move(store));
         mdi = std::make_unique<frmMDI>();
         addUser(*f, "Meier", "Sommer7", {"StammdatenKunden"});
-        QSettings(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings")).setValue("User", "Meier");
+        QSettings(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"))
+            .setValue("User", "Meier");
         keyring->write("Meier", "Sommer7");
     }
     void cleanup() {
@@ -104,7 +105,8 @@ class TestSignInLater : public QObject {
         f->exec("UPDATE Anwender SET Passwort = ? WHERE Anwender = 'Meier'",
                 {QString::fromLatin1(old)});
         QVERIFY(CheckPassword("Meier", "sommer7"));
-        const QString now = f->scalar("SELECT Passwort FROM Anwender WHERE Anwender = 'Meier'").toString();
+        const QString now =
+            f->scalar("SELECT Passwort FROM Anwender WHERE Anwender = 'Meier'").toString();
         QVERIFY(now != QString::fromLatin1(old));
         QVERIFY(!passwordNeedsRehash(now));
         QVERIFY(CheckPassword("Meier", "Sommer7"));

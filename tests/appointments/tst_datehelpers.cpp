@@ -1,8 +1,15 @@
 #include "Fixture.h"
 #include "appointments/DateHelpers.h"
+#include "appointments/frmTermine.h"
+#include "invoicing/frmRechnungBuchen.h"
+#include "journal/frmBuchungsjournal.h"
+#include "ui/FormChecks.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace zrv;
@@ -138,6 +145,178 @@ class TestDateHelpers : public QObject {
                                               << "12" << 2;
         QTest::newRow("ein Zeichen") << "1"
                                      << "1" << 1;
+        // a date typed in full comes out as typed
+        QTest::newRow("voll mit Punkten") << "31.12.2026"
+                                          << "31.12.2026" << 10;
+        QTest::newRow("voll ohne Punkte") << "31122026"
+                                          << "31.12.2026" << 10;
+        QTest::newRow("kurz") << "1.2.26"
+                              << "1.2.26" << 6;
+        QTest::newRow("Tag einstellig") << "1.12"
+                                        << "1.12.2019" << 9;
+        QTest::newRow("zweistelliges Jahr ohne Punkte") << "311226"
+                                                        << "31.12.26" << 8;
+    }
+
+    // Dates as typed into a date box, read on a fixed day (15.06.2026).
+    void datumPruefen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QDate>("date");
+        const int ok = int(DatumsEingabe::Datum), gibtsNicht = int(DatumsEingabe::GibtEsNicht),
+                  keins = int(DatumsEingabe::KeinDatum);
+        QTest::newRow("leer") << "  " << int(DatumsEingabe::Leer) << QDate();
+        QTest::newRow("voll") << "31.12.2026" << ok << QDate(2026, 12, 31);
+        QTest::newRow("ohne Nullen") << "1.2.2026" << ok << QDate(2026, 2, 1);
+        QTest::newRow("acht Ziffern") << "31122026" << ok << QDate(2026, 12, 31);
+        QTest::newRow("sechs Ziffern") << "311226" << ok << QDate(2026, 12, 31);
+        QTest::newRow("kurzes Jahr") << "1.2.26" << ok << QDate(2026, 2, 1);
+        QTest::newRow("99 ist 1999") << "1.1.99" << ok << QDate(1999, 1, 1);
+        QTest::newRow("45 ist 2045") << "1.1.45" << ok << QDate(2045, 1, 1);
+        QTest::newRow("46 ist 1946") << "1.1.46" << ok << QDate(1946, 1, 1);
+        QTest::newRow("Schalttag") << "29.02.2028" << ok << QDate(2028, 2, 29);
+        QTest::newRow("31. Februar") << "31.02.2026" << gibtsNicht << QDate();
+        QTest::newRow("kein Schalttag") << "29.02.2026" << gibtsNicht << QDate();
+        QTest::newRow("Monat 13") << "01.13.2026" << gibtsNicht << QDate();
+        QTest::newRow("Tag 0") << "00122026" << gibtsNicht << QDate();
+        QTest::newRow("Buchstaben") << "morgen" << keins << QDate();
+        QTest::newRow("halb") << "12.03." << keins << QDate();
+        QTest::newRow("Jahr 26 vierstellig") << "1.2.0026" << keins << QDate();
+        QTest::newRow("sieben Ziffern") << "3112202" << keins << QDate();
+    }
+    void datumPruefen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, art);
+        QFETCH(QDate, date);
+        const DatumsPruefung p = DatumPruefen(typed, QDate(2026, 6, 15));
+        QCOMPARE(int(p.art), art);
+        QCOMPARE(p.datum, date);
+    }
+
+    void zweistelligeJahre_data()
+    {
+        QTest::addColumn<QDate>("heute");
+        QTest::addColumn<int>("yy");
+        QTest::addColumn<int>("jahr");
+        QTest::newRow("2026: 99") << QDate(2026, 1, 1) << 99 << 1999;
+        QTest::newRow("2026: 00") << QDate(2026, 1, 1) << 0 << 2000;
+        QTest::newRow("2026: 45, 19 Jahre voraus") << QDate(2026, 1, 1) << 45 << 2045;
+        QTest::newRow("2026: 46, 80 Jahre zurück") << QDate(2026, 1, 1) << 46 << 1946;
+        QTest::newRow("2090: 99") << QDate(2090, 1, 1) << 99 << 2099;
+        QTest::newRow("2090: 09") << QDate(2090, 1, 1) << 9 << 2109;
+        QTest::newRow("2090: 10") << QDate(2090, 1, 1) << 10 << 2010;
+    }
+    void zweistelligeJahre()
+    {
+        QFETCH(QDate, heute);
+        QFETCH(int, yy);
+        QFETCH(int, jahr);
+        QCOMPARE(JahrAusZweiStellen(yy, heute), jahr);
+    }
+
+    // A box that holds no date keeps its text and says why in German; a date
+    // is shown in full.
+    void datumsfelder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("leer") << "" << true << "" << "";
+        QTest::newRow("kurz") << "1.2.26" << true << "01.02.2026" << "";
+        QTest::newRow("gibt es nicht")
+            << "31.02.2026" << false << "31.02.2026"
+            << "Das Datum 31.02.2026 gibt es nicht.\r\nBitte geben Sie ein gültiges Datum ein.";
+        QTest::newRow("kein Datum")
+            << "bald" << false << "bald"
+            << "„bald“ ist kein gültiges Datum.\r\nBitte geben Sie das Datum in der Form "
+               "TT.MM.JJJJ ein.";
+    }
+    void datumsfelder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        test::Fixture f;
+        QLineEdit good, box;
+        good.setText("15.3.2024");
+        box.setText(typed);
+        QCOMPARE(DatumsfelderPruefen({&good, &box}), ok);
+        QCOMPARE(good.text(), QString("15.03.2024"));
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(f.dialogs()->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!ok) {
+            QCOMPARE(f.dialogs()->last()->icon, QMessageBox::Warning);
+            QCOMPARE(fieldColor(&box), kColorHighlight);
+        }
+        f.dialogs()->clear();
+        QCOMPARE(DatumsfeldVerlassen(&box), ok);
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(f.dialogs()->texts().size(), ok ? 0 : 1);
+    }
+
+    // Every window with a date box: leaving it or saving with a day that does
+    // not exist says so in German, keeps the text and writes nothing.
+    void fensterMitDatumsfeld_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Buchungsjournal, Buchungsdatum") << "Buchungsjournal" << "txtDatumVon";
+        QTest::newRow("Buchungsjournal, Wertzustellung") << "Buchungsjournal" << "txtDatumBis";
+        QTest::newRow("Termine, Beginn") << "Termine" << "txtDatumVon";
+        QTest::newRow("Termine, Ende") << "Termine" << "txtDatumBis";
+        QTest::newRow("Rechnung buchen") << "RechnungBuchen" << "txtBuchungsdatum";
+    }
+    void fensterMitDatumsfeld()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        test::Fixture f(true);
+        std::unique_ptr<QWidget> w;
+        QString table, function = QStringLiteral("Buchen");
+        if (window == "Buchungsjournal") {
+            auto* j = new frmBuchungsjournal;
+            w.reset(j);
+            j->Aufruf(QStringLiteral("Erstellen"));
+            table = "Buchungsjournal";
+        } else if (window == "Termine") {
+            auto* t = new frmTermine;
+            w.reset(t);
+            t->Aufruf(QStringLiteral("Erstellen"));
+            table = "Termine";
+            function = QStringLiteral("Hinzufügen");
+        } else {
+            auto* b = new frmRechnungBuchen;
+            w.reset(b);
+            b->Aufruf();
+            table = "RechnungsKopf WHERE GebuchtJN = 1";
+        }
+        const QString wrong = QStringLiteral("31.02.2026");
+        const QString message =
+            QStringLiteral("Das Datum 31.02.2026 gibt es nicht.\r\nBitte geben Sie ein gültiges "
+                           "Datum ein.");
+        const int before = f.scalar("SELECT count(*) FROM " + table).toInt();
+        auto* edit = w->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        edit->setText(wrong);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+        QCOMPARE(f.dialogs()->texts(), QStringList{message});
+        QCOMPARE(edit->text(), wrong);
+
+        f.dialogs()->clear();
+        QComboBox* functions = w->findChild<QComboBox*>("cmbFunktion");
+        if (!functions)
+            functions = w->findChild<QComboBox*>("cmbFunktionen");
+        functions->setCurrentIndex(functions->findText(function));
+        QVERIFY(functions->currentIndex() > 0);
+        w->findChild<QPushButton*>("cmdAusfuehren")->click();
+        QCOMPARE(f.dialogs()->texts().value(0), message);
+        QCOMPARE(edit->text(), wrong);
+        QCOMPARE(f.scalar("SELECT count(*) FROM " + table).toInt(), before);
     }
 
     void eingabehilfe()

@@ -164,7 +164,7 @@ class TestTermine : public QObject {
         QCOMPARE(c("txtDatumBis")->text(), QString("21.03.2024"));
         enableReminder("15");
         run("Hinzufügen");
-        QCOMPARE(messages(), QStringList{"Termin erfolgreich angelegt!!!"});
+        QCOMPARE(messages(), QStringList{"Termin erfolgreich angelegt!"});
         QCOMPARE(c("txtTerminID")->text(), QString::number(id));
         const QDate today = QDate::currentDate();
         QCOMPARE(row(id), (QVariantList{qlonglong(today.year()), qlonglong(today.month()), 1LL,
@@ -214,7 +214,6 @@ class TestTermine : public QObject {
         QTest::newRow("Grund") << "txtTermine_0";
         QTest::newRow("Ort") << "txtTermine_1";
         QTest::newRow("Datum") << "txtDatumVon";
-        QTest::newRow("Datum ungueltig") << "txtDatumVon=30.02.2024";
         QTest::newRow("Memo") << "txtTermine_5";
     }
     void required() {

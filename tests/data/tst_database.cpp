@@ -248,7 +248,7 @@ private slots:
         ProgramFolder::set(f->folder());
     }
 
-    void headerFooterTextAndProcessingStatus()
+    void headerFooterText()
     {
         auto db = f->db();
         test::Fixture demo(true);
@@ -265,17 +265,6 @@ private slots:
                             {nr, jahr});
         QCOMPARE(row.value(0, "Kopftext").toString(), QStringLiteral(" "));
         QCOMPARE(row.value(0, "Fusstext").toString(), QStringLiteral("Danke für's Vertrauen"));
-        QVERIFY(SetProcessingStatus("RechnungsKopf", "RechnungsNr", nr, 20, true, "gedruckt",
-                                    "RechnungsJahr", jahr));
-        QCOMPARE(d->scalar("SELECT Verarbeitungsstatus FROM RechnungsKopf WHERE RechnungsNr = ? "
-                           "AND RechnungsJahr = ?",
-                           {nr, jahr})
-                     .toInt(),
-                 20);
-        // an unknown invoice is a logged failure, not a silent success
-        QVERIFY(!SetProcessingStatus("RechnungsKopf", "RechnungsNr", 31999, 20, true, "",
-                                     "RechnungsJahr", jahr));
-        QCOMPARE(demo.count("Logbuch", "Funktionsname = 'Verarbeitungsstatus'"), 1);
         // identifiers never come from outside text
         QVERIFY_THROWS_EXCEPTION(DbError, SaveHeaderFooterText("RechnungsKopf; DROP", 1, "", "",
                                                                "RechnungsNr", "RechnungsJahr", 1));

@@ -10,8 +10,7 @@ using namespace zrv;
 
 namespace {
 // A hash as another program version or setting would have stored it.
-QString foreignHash(const QString& password, unsigned long long passes, size_t memory, int alg)
-{
+QString foreignHash(const QString& password, unsigned long long passes, size_t memory, int alg) {
     const QByteArray pw = password.toUpper().toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), passes, memory, alg) != 0)
@@ -24,14 +23,12 @@ class TestPasswords : public QObject {
     Q_OBJECT
     std::unique_ptr<test::Fixture> f;
 
-    QString stored(const QString& user) const
-    {
+    QString stored(const QString& user) const {
         return f->scalar("SELECT Passwort FROM Anwender WHERE Anwender = ?", {user}).toString();
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         f = std::make_unique<test::Fixture>();
         f->exec("INSERT INTO Anwender (Anwender, Passwort) VALUES ('Meier', ?)",
                 {hashPassword("Sommer7")});
@@ -40,8 +37,7 @@ private slots:
 
     // The test suite runs the program's one hashing function at the library's
     // smallest cost (ZRV_TEST), not a stand-in.
-    void testsHashAtTheSmallestCost()
-    {
+    void testsHashAtTheSmallestCost() {
         QVERIFY(qEnvironmentVariableIsSet("ZRV_TEST"));
         const QString hash = hashPassword("Sommer7");
         QVERIFY2(hash.startsWith("$argon2id$v=19$m=8,t=1,p=1$"), qPrintable(hash));
@@ -53,17 +49,17 @@ private slots:
 
     // Hashes stored with other parameters still verify, and the next successful
     // sign-in stores the hash anew with the current ones.
-    void otherParametersAreRehashed_data()
-    {
+    void otherParametersAreRehashed_data() {
         QTest::addColumn<quint64>("passes");
         QTest::addColumn<quint64>("kib");
         QTest::addColumn<int>("alg");
-        QTest::newRow("more passes") << quint64(3) << quint64(8) << int(crypto_pwhash_ALG_ARGON2ID13);
-        QTest::newRow("more memory") << quint64(1) << quint64(64) << int(crypto_pwhash_ALG_ARGON2ID13);
+        QTest::newRow("more passes")
+            << quint64(3) << quint64(8) << int(crypto_pwhash_ALG_ARGON2ID13);
+        QTest::newRow("more memory")
+            << quint64(1) << quint64(64) << int(crypto_pwhash_ALG_ARGON2ID13);
         QTest::newRow("argon2i") << quint64(3) << quint64(8) << int(crypto_pwhash_ALG_ARGON2I13);
     }
-    void otherParametersAreRehashed()
-    {
+    void otherParametersAreRehashed() {
         QFETCH(quint64, passes);
         QFETCH(quint64, kib);
         QFETCH(int, alg);
@@ -82,8 +78,7 @@ private slots:
         QCOMPARE(f->count("Logbuch"), 0);
     }
 
-    void currentHashIsLeftAsItIs()
-    {
+    void currentHashIsLeftAsItIs() {
         const QString before = stored("Meier");
         rehashPasswordIfNeeded("Meier", "Sommer7", before);
         QCOMPARE(stored("Meier"), before);
@@ -91,8 +86,7 @@ private slots:
 
     // A password changed meanwhile (user window, another workstation) is not
     // overwritten by the re-hash of the one that was checked.
-    void passwordChangedMeanwhileStays()
-    {
+    void passwordChangedMeanwhileStays() {
         const QString old = foreignHash("Herbst-3", 3, 8 * 1024, crypto_pwhash_ALG_ARGON2ID13);
         f->exec("UPDATE Anwender SET Passwort = ? WHERE Anwender = 'Meier'",
                 {hashPassword("Winter-9")});
@@ -103,8 +97,7 @@ private slots:
 
     // The data file's pass phrase is read from the settings once and kept; a
     // change made through the program, or a forgotten value, is read anew.
-    void passPhraseIsKeptUntilChangedOrForgotten()
-    {
+    void passPhraseIsKeptUntilChangedOrForgotten() {
         if (qEnvironmentVariableIsSet("ZRV_DB_KENNWORT"))
             QSKIP("ZRV_DB_KENNWORT overrides the setting");
         Config::forgetDatabasePassword();

@@ -12,15 +12,13 @@ using namespace zrv;
 
 namespace {
 
-QString resource(const QString& name)
-{
+QString resource(const QString& name) {
     QFile f(QStringLiteral(":/schema/") + name);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // A data file as the first program version wrote it.
-DatabasePtr firstVersionFile(const QString& path)
-{
+DatabasePtr firstVersionFile(const QString& path) {
     auto db = Database::open(path, Config::databasePassword(), true);
     db->execScript(resource(QStringLiteral("schema_v1.sql")));
     db->execScript(resource(QStringLiteral("seed_v1.sql")));
@@ -32,8 +30,7 @@ DatabasePtr firstVersionFile(const QString& path)
 // discounts, travel costs (also with empty fields), billing by the day, an
 // invoice without VAT, a credit note, a negative line, an invoice with travel
 // costs only; a dunning letter; appointments with and without a first day.
-void addOffice(Database& db)
-{
+void addOffice(Database& db) {
     db.execScript(QStringLiteral(R"(
 INSERT INTO Adressen (AdressenID, Name) VALUES (1, 'Maler GmbH');
 INSERT INTO Kunden (KundenNr, AnredeID, Name, Vorname, Strasse, plz, Ort)
@@ -84,9 +81,10 @@ INSERT INTO Termine (TerminID, Terminjahr, Monat, KundenNr, Grund, DatumBeginn, 
 
 using Rows = QVector<QVector<QVariant>>;
 
-bool sameRows(const QueryResult& a, const QueryResult& b, QString* why)
-{
-    if (a.columns != b.columns) {
+// Every column of the first answer, in its place, with the same values in the
+// second (which may carry further columns that later upgrades added).
+bool sameRows(const QueryResult& a, const QueryResult& b, QString* why) {
+    if (b.columns.mid(0, a.columns.size()) != a.columns) {
         *why = QStringLiteral("columns %1 / %2").arg(a.columns.join(','), b.columns.join(','));
         return false;
     }
@@ -119,8 +117,7 @@ struct Probe {
     bool anyOrder = false; // rows compared as a set
 };
 
-void sortRows(QueryResult& r)
-{
+void sortRows(QueryResult& r) {
     auto key = [](const QVector<QVariant>& row) {
         QStringList parts;
         for (const QVariant& v : row)
@@ -131,13 +128,12 @@ void sortRows(QueryResult& r)
               [&](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
-QMap<QString, Probe> probes()
-{
+QMap<QString, Probe> probes() {
     auto stored = [](const char* n) { return findStoredQuery(QString::fromLatin1(n))->sql; };
     QMap<QString, Probe> p;
-    for (const char* view : {"qryRechnungsKopf", "qryRechnungsPositionenAnzeigen",
-                             "qryRechnungsMwSt", "qryRechnungsDaten", "qryRechnungsSummen",
-                             "qryTerminUebersicht"}) {
+    for (const char* view :
+         {"qryRechnungsKopf", "qryRechnungsPositionenAnzeigen", "qryRechnungsMwSt",
+          "qryRechnungsDaten", "qryRechnungsSummen", "qryTerminUebersicht"}) {
         p.insert(QString::fromLatin1(view),
                  {QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(view)), {}, {}, true});
     }
@@ -147,45 +143,52 @@ QMap<QString, Probe> probes()
               stored("qryrptRechnungAnzeigen"),
               {{"prmRechnungsNr", 1}, {"prmRechnungsJahr", 2025}}});
     p.insert(QStringLiteral("qryrptMahnungen"),
-             {QStringLiteral("SELECT v.RechnungsNr, r.Brutto AS Rechnungsbetrag FROM Mahnvorschlag v "
-                             "LEFT JOIN qryRechnungsSummen r ON r.RechnungsNr = v.RechnungsNr AND "
-                             "r.RechnungsJahr = v.RechnungsJahr WHERE v.RechnungsNr = :prmRechnungsNr "
-                             "AND v.RechnungsJahr = :prmRechnungsJahr AND v.MahnstufenID = :prmMahnstufeID"),
+             {QStringLiteral(
+                  "SELECT v.RechnungsNr, r.Brutto AS Rechnungsbetrag FROM Mahnvorschlag v "
+                  "LEFT JOIN qryRechnungsSummen r ON r.RechnungsNr = v.RechnungsNr AND "
+                  "r.RechnungsJahr = v.RechnungsJahr WHERE v.RechnungsNr = :prmRechnungsNr "
+                  "AND v.RechnungsJahr = :prmRechnungsJahr AND v.MahnstufenID = :prmMahnstufeID"),
               QStringLiteral("SELECT RechnungsNr, Rechnungsbetrag FROM (%1)")
                   .arg(stored("qryrptMahnungen")),
               {{"prmRechnungsNr", 3}, {"prmRechnungsJahr", 2025}, {"prmMahnstufeID", 2}}});
-    p.insert(QStringLiteral("qryrptMonatsStatistikRechnungen"),
-             {QStringLiteral("SELECT Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus, "
-                             "RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto "
-                             "FROM qryRechnungsSummen WHERE RechnungsJahr = :prmJahr AND AdressenID = "
-                             ":prmMandant ORDER BY Monat, RechnungsNr"),
-              stored("qryrptMonatsStatistikRechnungen"),
-              {{"prmJahr", 2025}, {"prmMandant", 1}}});
-    p.insert(QStringLiteral("qryrptMonatsStatistikRechnungenBuchung"),
-             {QStringLiteral("SELECT BuchungsMonat AS Monat, AnzahlStunden, Vorsteuer, Fahrkosten, "
-                             "Verarbeitungsstatus, RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, "
-                             "MwStBetrag, Brutto FROM qryRechnungsSummen WHERE GebuchtJN <> 0 AND "
-                             "BuchungsJahr = CAST(:prmJahr AS INTEGER) AND AdressenID = :prmMandant "
-                             "ORDER BY BuchungsMonat, RechnungsNr"),
-              stored("qryrptMonatsStatistikRechnungenBuchung"),
-              {{"prmJahr", 2026}, {"prmMandant", 1}}});
+    p.insert(
+        QStringLiteral("qryrptMonatsStatistikRechnungen"),
+        {QStringLiteral("SELECT Monat, AnzahlStunden, Vorsteuer, Fahrkosten, Verarbeitungsstatus, "
+                        "RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, MwStBetrag, Brutto "
+                        "FROM qryRechnungsSummen WHERE RechnungsJahr = :prmJahr AND AdressenID = "
+                        ":prmMandant ORDER BY Monat, RechnungsNr"),
+         stored("qryrptMonatsStatistikRechnungen"),
+         {{"prmJahr", 2025}, {"prmMandant", 1}}});
+    p.insert(
+        QStringLiteral("qryrptMonatsStatistikRechnungenBuchung"),
+        {QStringLiteral("SELECT BuchungsMonat AS Monat, AnzahlStunden, Vorsteuer, Fahrkosten, "
+                        "Verarbeitungsstatus, RechnungsNr, RechnungsJahr, KundenNr, GutschriftJN, "
+                        "MwStBetrag, Brutto FROM qryRechnungsSummen WHERE GebuchtJN <> 0 AND "
+                        "BuchungsJahr = CAST(:prmJahr AS INTEGER) AND AdressenID = :prmMandant "
+                        "ORDER BY BuchungsMonat, RechnungsNr"),
+         stored("qryrptMonatsStatistikRechnungenBuchung"),
+         {{"prmJahr", 2026}, {"prmMandant", 1}}});
     const QString termine = QStringLiteral(
-        "SELECT TerminID, KundenNr, Grund, Memo, Ort, DatumBeginn, DatumEnde, ZeitBeginn, ZeitEnde, "
+        "SELECT TerminID, KundenNr, Grund, Memo, Ort, DatumBeginn, DatumEnde, ZeitBeginn, "
+        "ZeitEnde, "
         "ErinnerungJN, Erinnerungsintervall, Anwender FROM qryTerminUebersicht WHERE Jahr = "
         "CAST(:prmJahr AS INTEGER) AND Monat = CAST(:prmMonat AS INTEGER) AND Anwender = "
         ":prmAnwender ORDER BY DatumBeginn, ZeitBeginn, TerminID");
     p.insert(QStringLiteral("qryprmTermine März"),
-             {termine, stored("qryprmTermine"),
+             {termine,
+              stored("qryprmTermine"),
               {{"prmJahr", 2025}, {"prmMonat", 3}, {"prmAnwender", "meister"}}});
     p.insert(QStringLiteral("qryprmTermine Dezember"),
-             {termine, stored("qryprmTermine"),
+             {termine,
+              stored("qryprmTermine"),
               {{"prmJahr", "2024"}, {"prmMonat", "12"}, {"prmAnwender", "Meister"}}});
     p.insert(QStringLiteral("qryrptTermineAnzeigen"),
-             {QStringLiteral("SELECT Anwender, KundenNr, Name, Strasse, KundeOrt, DatumBeginn, DatumEnde, "
-                             "ZeitBeginn, ZeitEnde, Grund, Memo, Monat, Jahr, TerminID, Ort FROM "
-                             "qryTerminUebersicht WHERE Jahr = CAST(:prmTerminJahr AS INTEGER) AND "
-                             "Monat = CAST(:prmMonat AS INTEGER) AND Anwender = :prmAnwender ORDER BY "
-                             "Anwender, Name, KundenNr, DatumBeginn, ZeitBeginn, TerminID"),
+             {QStringLiteral(
+                  "SELECT Anwender, KundenNr, Name, Strasse, KundeOrt, DatumBeginn, DatumEnde, "
+                  "ZeitBeginn, ZeitEnde, Grund, Memo, Monat, Jahr, TerminID, Ort FROM "
+                  "qryTerminUebersicht WHERE Jahr = CAST(:prmTerminJahr AS INTEGER) AND "
+                  "Monat = CAST(:prmMonat AS INTEGER) AND Anwender = :prmAnwender ORDER BY "
+                  "Anwender, Name, KundenNr, DatumBeginn, ZeitBeginn, TerminID"),
               stored("qryrptTermineAnzeigen"),
               {{"prmTerminJahr", 2025}, {"prmMonat", 3}, {"prmAnwender", "Meister"}}});
     return p;
@@ -198,23 +201,20 @@ class TestSchemaUpgrade : public QObject {
     std::unique_ptr<test::Fixture> f;
     QString path;
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         f = std::make_unique<test::Fixture>();
         path = f->folder() + QStringLiteral("/DB/Erste.mdb");
     }
     void cleanup() { f.reset(); }
 
     // The views and statements answer as before, with the same columns.
-    void sameAnswersAfterTheUpgrade_data()
-    {
+    void sameAnswersAfterTheUpgrade_data() {
         QTest::addColumn<QString>("name");
         for (const QString& n : probes().keys())
             QTest::newRow(qPrintable(n)) << n;
     }
-    void sameAnswersAfterTheUpgrade()
-    {
+    void sameAnswersAfterTheUpgrade() {
         QFETCH(QString, name);
         const Probe p = probes().value(name);
         QueryResult before;
@@ -238,24 +238,25 @@ private slots:
     // A file opened as the program opens it answers from the rows it asks
     // for: no statement of a window or document reads a whole table of
     // invoices, positions, appointments or journal entries.
-    void lookupsFilterBeforeTheySortOrSum_data()
-    {
+    void lookupsFilterBeforeTheySortOrSum_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantMap>("params");
         auto stored = [](const char* n) { return findStoredQuery(QString::fromLatin1(n))->sql; };
         const QVariantMap invoice{{"prmRechnungsNr", 1}, {"prmRechnungsJahr", 2025}};
         QTest::newRow("document") << stored("qryrptRechnungAnzeigen") << invoice;
         QTest::newRow("positions of one invoice")
-            << QStringLiteral("SELECT * FROM qryRechnungsPositionenAnzeigen WHERE RechnungsNr = "
-                              ":prmRechnungsNr AND RechnungsJahr = :prmRechnungsJahr ORDER BY Position")
+            << QStringLiteral(
+                   "SELECT * FROM qryRechnungsPositionenAnzeigen WHERE RechnungsNr = "
+                   ":prmRechnungsNr AND RechnungsJahr = :prmRechnungsJahr ORDER BY Position")
             << invoice;
         QTest::newRow("VAT of one invoice")
             << QStringLiteral("SELECT * FROM qryRechnungsMwSt WHERE RechnungsNr = :prmRechnungsNr "
                               "AND RechnungsJahr = :prmRechnungsJahr ORDER BY MwStSatz DESC")
             << invoice;
         QTest::newRow("sums of one invoice")
-            << QStringLiteral("SELECT * FROM qryRechnungsSummen WHERE RechnungsNr = :prmRechnungsNr "
-                              "AND RechnungsJahr = :prmRechnungsJahr")
+            << QStringLiteral(
+                   "SELECT * FROM qryRechnungsSummen WHERE RechnungsNr = :prmRechnungsNr "
+                   "AND RechnungsJahr = :prmRechnungsJahr")
             << invoice;
         QTest::newRow("header of one invoice")
             << QStringLiteral("SELECT * FROM qryRechnungsKopf WHERE RechnungsNr = :prmRechnungsNr "
@@ -263,15 +264,16 @@ private slots:
             << invoice;
         QTest::newRow("dunning letter")
             << stored("qryrptMahnungen")
-            << QVariantMap{{"prmRechnungsNr", 1}, {"prmRechnungsJahr", 2025}, {"prmMahnstufeID", 1}};
+            << QVariantMap{
+                   {"prmRechnungsNr", 1}, {"prmRechnungsJahr", 2025}, {"prmMahnstufeID", 1}};
         const QVariantMap year{{"prmJahr", 2025}, {"prmMandant", 1}};
         QTest::newRow("statistics") << stored("qryrptMonatsStatistikRechnungen") << year;
         QTest::newRow("statistics by booking")
             << stored("qryrptMonatsStatistikRechnungenBuchung") << year;
         QTest::newRow("reprint list")
             << stored("qryprmRechnungsUebersicht")
-            << QVariantMap{{"prmJahr", 2025}, {"prmMonat", 3}, {"prmMandant", 1},
-                           {"prmGutschriftJN", 0}};
+            << QVariantMap{
+                   {"prmJahr", 2025}, {"prmMonat", 3}, {"prmMandant", 1}, {"prmGutschriftJN", 0}};
         QTest::newRow("journal month")
             << stored("qryrptBuchungsjournal") << QVariantMap{{"prmJahr", 2025}, {"prmMonat", 3}};
         const QVariantMap month{{"prmJahr", 2025}, {"prmMonat", 3}, {"prmAnwender", "Meister"}};
@@ -295,14 +297,13 @@ private slots:
                               "WHERE Verarbeitungsstatus = :s")
             << QVariantMap{{"s", 20}};
     }
-    void lookupsFilterBeforeTheySortOrSum()
-    {
+    void lookupsFilterBeforeTheySortOrSum() {
         QFETCH(QString, sql);
         QFETCH(QVariantMap, params);
         auto db = f->db();
         const QueryResult plan = db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
         const QStringList bigTables = {"RechnungsKopf", "RechnungsPositionen", "Fahrkosten",
-                                       "Mahnvorschlag", "Buchungsjournal", "Termine"};
+                                       "Mahnvorschlag", "Buchungsjournal",     "Termine"};
         for (int i = 0; i < plan.size(); ++i) {
             const QString step = plan.rows[i].last().toString();
             for (const QString& t : bigTables)
@@ -313,28 +314,31 @@ private slots:
 
     // Numbers beyond 16 bits; everything the file held stays, including
     // columns that other upgrades added before this one.
-    void upgradeWidensNumbersAndKeepsEverything()
-    {
+    void upgradeWidensNumbersAndKeepsEverything() {
         {
             auto db = firstVersionFile(path);
             addOffice(*db);
             db->exec("ALTER TABLE RechnungsKopf ADD COLUMN Leistungsdatum TEXT");
-            db->exec("UPDATE RechnungsKopf SET Leistungsdatum = '2025-03-01' WHERE RechnungsNr = 1");
+            db->exec(
+                "UPDATE RechnungsKopf SET Leistungsdatum = '2025-03-01' WHERE RechnungsNr = 1");
             db->exec("UPDATE NummernKreise SET Wert = 32767 WHERE Schluessel = 'ReAus'");
         }
-        const QStringList headerColumns = Database::open(path, Config::databasePassword())
-                                              ->tableColumns("RechnungsKopf");
+        const QStringList headerColumns =
+            Database::open(path, Config::databasePassword())->tableColumns("RechnungsKopf");
         auto db = Database::open(path, Config::databasePassword());
         migrateDataFile(*db);
         QCOMPARE(db->scalar("PRAGMA user_version").toInt(), currentSchemaVersion());
         QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
         QCOMPARE(db->tableColumns("RechnungsKopf"), headerColumns);
         QCOMPARE(db->scalar("SELECT Leistungsdatum FROM RechnungsKopf WHERE RechnungsNr = 1 "
-                            "AND RechnungsJahr = 2025").toString(),
+                            "AND RechnungsJahr = 2025")
+                     .toString(),
                  QString("2025-03-01"));
         QCOMPARE(db->scalar("SELECT count(*) FROM RechnungsPositionen").toInt(), 11);
         QCOMPARE(db->scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE "
-                            "'%BETWEEN -32768 AND 32767%'").toInt(), 0);
+                            "'%BETWEEN -32768 AND 32767%'")
+                     .toInt(),
+                 0);
 
         db->exec("INSERT INTO RechnungsKopf (RechnungsNr, RechnungsJahr, KundenNr) "
                  "VALUES (2147483647, 2026, 1)");
@@ -342,15 +346,15 @@ private slots:
         db->exec("INSERT INTO Kunden (KundenNr, Name) VALUES (40000, 'Neu')");
         db->exec("UPDATE NummernKreise SET Wert = 2147483647 WHERE Schluessel = 'ReAus'");
         QVERIFY_THROWS_EXCEPTION(
-            DbError, db->exec("UPDATE NummernKreise SET Wert = 2147483648 WHERE Schluessel = 'ReAus'"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, db->exec("INSERT INTO Termine (TerminID) VALUES (2147483648)"));
+            DbError,
+            db->exec("UPDATE NummernKreise SET Wert = 2147483648 WHERE Schluessel = 'ReAus'"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db->exec("INSERT INTO Termine (TerminID) VALUES (2147483648)"));
     }
 
     // Upgrades after this one may alter the widened tables in the same
     // connection and transaction: they see the new definitions, not the old.
-    void laterStepsSeeTheWidenedTables()
-    {
+    void laterStepsSeeTheWidenedTables() {
         firstVersionFile(path);
         {
             auto db = Database::open(path, Config::databasePassword());

@@ -62,14 +62,40 @@ class TestMahnung : public QObject {
         open();
         QCOMPARE(w->windowTitle(), QString("Mahnwesen"));
         QCOMPARE(Session::ActiveDocument, QString("Mahnung"));
-        // Only printed invoices, neither entered, booked nor cancelled ones.
+        // Only printed invoices, neither entered, booked nor cancelled ones, and no
+        // credit note (demo 2024-4): that is money the business owes.
         QStringList listed = items(invoices());
         listed.sort();
-        QCOMPARE(listed, QStringList({"2006-17", "2024-2", "2024-4"}));
+        QCOMPARE(listed, QStringList({"2006-17", "2024-2"}));
         QCOMPARE(invoices()->currentIndex(), -1);
         QVERIFY(w->findChild<QRadioButton*>("optMahnstufe_1")->isChecked());
         delete w;
         QCOMPARE(Session::ActiveDocument, QString());
+    }
+
+    // The list was filled when the window opened: an invoice booked or cancelled
+    // since then gets no letter.
+    void createRefusedWhenMovedOn_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("booked") << 50
+                                << "Die Rechnung 2006-17 ist bereits gebucht und wird nicht gemahnt.";
+        QTest::newRow("cancelled") << 200
+                                   << "Die Rechnung 2006-17 ist storniert und wird nicht gemahnt.";
+    }
+    void createRefusedWhenMovedOn() {
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        open();
+        f->exec("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, GebuchtJN = ? "
+                "WHERE RechnungsNr = 17 AND RechnungsJahr = 2006",
+                {state, state == 50 ? 1 : 0});
+        run("2006-17", 1, "Erzeugen");
+        QCOMPARE(f->dialogs()->texts(), QStringList{message});
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+        QCOMPARE(letters(17, 2006, 1), 0);
+        QCOMPARE(f->scalar("SELECT Beschreibung FROM Logbuch ORDER BY rowid DESC").toString(),
+                 QString("Mahnung nicht erzeugt"));
     }
 
     void executeFollowsFunction() {

@@ -124,7 +124,7 @@ class TestAuswahl : public QObject {
                 return dlg->findChild<QLineEdit*>(QString("txtEdit_%1").arg(i));
             };
             QCOMPARE(box(3)->text(), QString("Streichen"));
-            QCOMPARE(box(7)->text(), QString("50"));
+            QCOMPARE(box(7)->text(), QString("50,00"));
             QVERIFY(!list()->isEnabled());
             box(7)->setText("120");
             dlg->findChild<QPushButton*>("cmdOk")->click();
@@ -161,7 +161,7 @@ class TestAuswahl : public QObject {
                 return dlg->findChild<QLineEdit*>(QString("txtEdit_%1").arg(i));
             };
             QCOMPARE(box(1)->text(), QString("Beratung"));
-            QCOMPARE(box(0)->text(), QString("3"));
+            QCOMPARE(box(0)->text(), QString("3,00"));
             box(0)->setText("4");
             f->dialogs()->answers << QMessageBox::Cancel;
             dlg->findChild<QPushButton*>("cmdOk")->click();

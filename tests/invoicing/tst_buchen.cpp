@@ -1,5 +1,6 @@
 // Booking invoices: the list of unbooked invoices, the date and the booking itself.
 #include "InvoiceTestData.h"
+#include "appointments/DateHelpers.h"
 #include "invoicing/frmRechnungBuchen.h"
 
 #include <QApplication>
@@ -46,9 +47,9 @@ class TestBuchen : public QObject {
 
     void listsUnbookedInvoicesByNumber() {
         open();
-        // Demo invoice 2024-1 is booked; every other state is offered.
-        QCOMPARE(items(invoices()),
-                 QStringList({"2024-2", "2024-3", "2024-4", "2006-7", "2007-7"}));
+        // Only printed invoices that are not booked: demo invoice 2024-1 is booked,
+        // 2024-3 not printed yet, 2007-7 cancelled.
+        QCOMPARE(items(invoices()), QStringList({"2024-2", "2024-4", "2006-7"}));
         QCOMPARE(invoices()->currentIndex(), -1);
         auto* functions = w->findChild<QComboBox*>("cmbFunktionen");
         QCOMPARE(items(functions), QStringList({"Bitte wählen ...", "Buchen"}));
@@ -84,17 +85,20 @@ class TestBuchen : public QObject {
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<bool>("booked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancelled invoice booked")
-            << "2007-7" << "15.03.2007" << true << true << "Rechnung gebucht";
-        QTest::newRow("entered invoice booked")
-            << "2024-3" << "1.4.2024" << true << true << "Rechnung gebucht";
-        QTest::newRow("answer no") << "2007-7" << "15.03.2007" << false << false << "";
-        QTest::newRow("empty date") << "2007-7" << "" << true << false
+        QTest::newRow("printed invoice booked")
+            << "2006-7" << "15.03.2007" << true << true << "Rechnung gebucht";
+        QTest::newRow("credit note booked")
+            << "2024-4" << "1.4.2024" << true << true << "Rechnung gebucht";
+        QTest::newRow("answer no") << "2006-7" << "15.03.2007" << false << false << "";
+        QTest::newRow("empty date") << "2006-7" << "" << true << false
                                     << "Sie haben 1 Feld(er) nicht mit Daten gefüllt.\r\nBitte "
                                        "tragen Sie dort Wert(e) ein, damit die Verarbeitung "
                                        "fortgeführt werden kann.";
-        QTest::newRow("no such day") << "2007-7" << "31.02.2007" << true << false
-                                     << "Fehler beim Buchen der Rechnung";
+        QTest::newRow("no such day") << "2006-7" << "31.02.2007" << true << false
+                                     << "Das Datum 31.02.2007 gibt es nicht.\r\nBitte geben Sie "
+                                        "ein gültiges Datum ein.";
+        QTest::newRow("two-digit year") << "2024-2" << "1.4.24" << true << true
+                                        << "Rechnung gebucht";
     }
     void booking() {
         QFETCH(QString, invoice);
@@ -104,7 +108,7 @@ class TestBuchen : public QObject {
         QFETCH(QString, message);
         open();
         const int before = items(invoices()).size();
-        const QVariantList other = row(7, 2006);
+        const QVariantList other = row(7, 2007);
         const int logs = f->count("Logbuch");
         f->dialogs()->answers.enqueue(answerYes ? QMessageBox::Yes : QMessageBox::No);
         book(invoice, dateText);
@@ -113,7 +117,7 @@ class TestBuchen : public QObject {
         const QVariantList r = row(nr, jahr);
         QCOMPARE(r.value(0).toInt(), booked ? 1 : 0);
         if (booked) {
-            QCOMPARE(dateFromDb(r.value(1)), QDate::fromString(dateText, "d.M.yyyy"));
+            QCOMPARE(dateFromDb(r.value(1)), DatumAusText(dateText));
             QCOMPARE(r.value(2).toInt(), 50);
             QVERIFY(!items(invoices()).contains(invoice));
             QCOMPARE(items(invoices()).size(), before - 1);
@@ -123,13 +127,15 @@ class TestBuchen : public QObject {
                                "RechnungsJahr = ?", {nr, jahr}).toString());
         } else {
             QVERIFY(r.value(1).isNull());
-            QVERIFY(r.value(2).toInt() != 50);
+            QCOMPARE(r.value(2).toInt(), 20);
             QCOMPARE(items(invoices()).size(), before);
         }
-        QCOMPARE(row(7, 2006), other);
+        QCOMPARE(row(7, 2007), other);
         const QStringList texts = f->dialogs()->texts();
-        if (!dateText.isEmpty())
-            QCOMPARE(texts.value(0), "Rechnung " + invoice + " am " + dateText + " buchen?");
+        // a date that does not exist is refused before anything is asked
+        if (DatumAusText(dateText).isValid())
+            QCOMPARE(texts.value(0), "Rechnung " + invoice + " am " +
+                                         DatumText(DatumAusText(dateText)) + " buchen?");
         if (message.isEmpty())
             QCOMPARE(texts.size(), 1);
         else
@@ -142,10 +148,39 @@ class TestBuchen : public QObject {
         }
     }
 
+    // The list was filled when the window opened; booking reads the state again
+    // and never overwrites a booking date nor un-cancels an invoice.
+    void movedOnMeanwhile_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("booked elsewhere") << 50 << "Die Rechnung 2006-7 ist bereits gebucht.";
+        QTest::newRow("cancelled elsewhere")
+            << 200 << "Die Rechnung 2006-7 ist storniert und kann nicht gebucht werden.";
+    }
+    void movedOnMeanwhile() {
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        open();
+        QVERIFY(items(invoices()).contains("2006-7"));
+        f->exec("UPDATE RechnungsKopf SET Verarbeitungsstatus = ?, GebuchtJN = ?, Buchungsdatum = ? "
+                "WHERE RechnungsNr = 7 AND RechnungsJahr = 2006",
+                {state, state == 50 ? 1 : 0, state == 50 ? QVariant("2006-12-01") : QVariant()});
+        const QVariantList before = row(7, 2006);
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        book("2006-7", "15.03.2007");
+        QCOMPARE(row(7, 2006), before);
+        QCOMPARE(f->dialogs()->texts().last(), message);
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+        QVERIFY(!items(invoices()).contains("2006-7"));
+        QCOMPARE(f->scalar("SELECT Funktionsname FROM Logbuch ORDER BY rowid DESC").toString(),
+                 QString("RechnungBuchen"));
+    }
+
     void operationRefusesUnknownInvoice_data() {
         QTest::addColumn<QString>("invoice");
         QTest::newRow("no such invoice") << "2007-99";
         QTest::newRow("not a number") << "2007-x";
+        QTest::newRow("cancelled") << "2007-7";
     }
     void operationRefusesUnknownInvoice() {
         QFETCH(QString, invoice);

@@ -103,7 +103,46 @@ class TestGesamt : public QObject {
         QCOMPARE(table()->topLevelItem(2)->text(4), QString("0,00 €"));
         QCOMPARE(table("lvTableGesamt")->topLevelItemCount(), 1);
         QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
-                 QStringList({"Jahres-Billanz:", "10,00", euro(net), euro(gross), euro(vat)}));
+                 QStringList({"Jahres-Bilanz:", "10,00", euro(net), euro(gross), euro(vat)}));
+    }
+
+    // A credit note is money the business owes: it reduces the revenue of its
+    // month and of the year, on both sortings.
+    void creditNotesReduceRevenue_data() {
+        QTest::addColumn<bool>("byBooking");
+        QTest::newRow("by creation") << false;
+        QTest::newRow("by booking") << true;
+    }
+    void creditNotesReduceRevenue() {
+        QFETCH(bool, byBooking);
+        addInvoice(*f, {.nr = 5, .jahr = 2007, .status = 50, .monat = 6, .gebucht = true,
+                        .buchungsdatum = "2007-06-20", .gutschrift = true});
+        addPosition(*f, 5, 2007, 1, 2, 15.0, 19.0); // 30.00 net, 5.70 VAT
+        auto* s = new frmRechnungGesamt;
+        w = s;
+        s->Aufruf();
+        combo("cmbJahr")->setCurrentText("2007");
+        if (byBooking)
+            w->findChild<QRadioButton*>("optSortiert_1")->click();
+        QTreeWidgetItem* credit = nullptr;
+        for (int i = 0; i < table()->topLevelItemCount(); ++i)
+            if (table()->topLevelItem(i)->text(2).startsWith('-'))
+                credit = table()->topLevelItem(i);
+        QVERIFY(credit);
+        QCOMPARE(rowTexts(credit),
+                 QStringList({"Juni", "-2,00", "-30,00 €", "-35,70 €", "-5,70 €", "gebucht"}));
+        // The year: the invoices' printed figures less the credit note's.
+        const InvoiceTotals c = printedTotals(5, 2007);
+        qint64 net = -c.netCents, vat = -c.vatCents, gross = -c.grossCents;
+        for (int nr : byBooking ? QList<int>{3} : QList<int>{1, 2, 3}) {
+            const InvoiceTotals t = printedTotals(nr, 2007);
+            net += t.netCents;
+            vat += t.vatCents;
+            gross += t.grossCents;
+        }
+        QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
+                 QStringList({"Jahres-Billanz:", byBooking ? "2,00" : "8,00", euro(net),
+                              euro(gross), euro(vat)}));
     }
 
     void statisticsByBookingAndCompany() {
@@ -139,7 +178,7 @@ class TestGesamt : public QObject {
             << QStringList({"2|3|" + QDate(2024, 3, 5).toString("dd.MM.yyyy") +
                                 "|X||||gedruckt",
                             "3|7|" + QDate(2024, 3, 18).toString("dd.MM.yyyy") +
-                                "|||||erfasset"});
+                                "|||||erfasst"});
         QTest::newRow("credit notes of March 2024")
             << demo << "März" << true
             << QStringList({"4|1|" + QDate(2024, 3, 20).toString("dd.MM.yyyy") +
@@ -161,6 +200,7 @@ class TestGesamt : public QObject {
         r->Aufruf();
         QCOMPARE(combo("cmbMandant")->currentIndex(), -1);
         QCOMPARE(combo("cmbMonat")->currentText(), MonatsName(QDate::currentDate().month()));
+        QCOMPARE(table()->headerItem()->text(3), QString("Rechnungsdatum"));
         combo("cmbMandant")->setCurrentIndex(combo("cmbMandant")->findText(company));
         combo("cmbJahr")->setCurrentIndex(combo("cmbJahr")->findText("2024"));
         combo("cmbMonat")->setCurrentIndex(combo("cmbMonat")->findText(month));

@@ -251,9 +251,11 @@ class TestRechnung : public QObject {
         QCOMPARE(
             f->scalar("SELECT AdressenID FROM RechnungsKopf WHERE RechnungsNr = ?", {nr}).toInt(),
             1);
-        // A position saved anyway is refused by the data layer and only logged.
+        // A position saved anyway is refused by the data layer, logged and reported.
         f->dialogs()->clear();
         d.position("1", "99", "Nachtrag");
+        QCOMPARE(messages(), QStringList{"Sie dürfen die Rechnung nicht verändern, da sie "
+                                         "bereits gedruckt wurde!"});
         QCOMPARE(f->scalar("SELECT Taetigkeit FROM RechnungsPositionen").toString(),
                  QString("Arbeit"));
         QCOMPARE(f->count("Logbuch"), 1);

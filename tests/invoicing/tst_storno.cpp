@@ -115,8 +115,11 @@ class TestStorno : public QObject {
         f->dialogs()->answers.enqueue(QMessageBox::Yes);
         cancel()->click();
         QCOMPARE(row(12, year).value(0).toInt(), 50);
-        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
-        QVERIFY(!f->dialogs()->texts().join("|").contains("erfolgreich"));
+        QCOMPARE(f->dialogs()->texts().last(),
+                 QString("Die Rechnung %1-12 ist bereits gebucht und kann nicht storniert werden.")
+                     .arg(year));
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+        QVERIFY(items(invoices()).isEmpty());
     }
 
     void noPrintedInvoices() {

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "appointments/DateHelpers.h"
 #include "data/Session.h"
+#include "data/StoredQueries.h"
 #include "journal/frmBuchungsjournal.h"
 #include "reports/BerichtVorschauDrucken.h"
 #include "ui/FormChecks.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -70,6 +72,21 @@ class TestBuchungsjournal : public QObject {
         journal(6)->setText("TAN-99");
     }
     QStringList messages() const { return f->dialogs()->texts(); }
+    // The document numbers the journal of that month lists.
+    QStringList journalOf(int jahr, int monat) const {
+        const auto rows = f->db()->query(findStoredQuery("qryrptBuchungsjournal")->sql,
+                                         QVariantMap{{"prmJahr", jahr}, {"prmMonat", monat}});
+        QStringList numbers;
+        for (int i = 0; i < rows.size(); ++i)
+            numbers << rows.value(i, "BelegNr").toString();
+        return numbers;
+    }
+    static QString pdfText(const QString& pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
     int nextNumber() const {
         return f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReEin'").toInt() + 1;
     }
@@ -167,7 +184,6 @@ class TestBuchungsjournal : public QObject {
         QTest::newRow("Verwendungszweck") << "txtJournal_2" << 1;
         QTest::newRow("Betrag") << "txtJournal_5" << 1;
         QTest::newRow("Buchungsdatum") << "txtDatumVon" << 1;
-        QTest::newRow("Wertzustellung ungueltig") << "txtDatumBis=31.02.2024" << 1;
         QTest::newRow("MwSt") << "cmbMwSt" << 1;
         QTest::newRow("Erloeskonto") << "cmbErloeskonto" << 1;
     }
@@ -240,25 +256,37 @@ class TestBuchungsjournal : public QObject {
     void leaveBookingDate_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
         QTest::addColumn<QString>("month");
+        QTest::addColumn<int>("messages");
         QTest::newRow("valid") << "15.03.2007"
                                << "15.03.2007"
-                               << "März";
+                               << "15.03.2007"
+                               << "März" << 0;
+        QTest::newRow("short") << "1.3.07"
+                               << "01.03.2007"
+                               << "01.03.2007"
+                               << "März" << 0;
+        // refused with its reason and kept for correcting
         QTest::newRow("invalid") << "31.02.2007"
+                                 << "31.02.2007"
                                  << ""
-                                 << "Dezember";
+                                 << "Dezember" << 1;
     }
     void leaveBookingDate() {
         QFETCH(QString, typed);
         QFETCH(QString, von);
+        QFETCH(QString, bis);
         QFETCH(QString, month);
+        QFETCH(int, messages);
         open("Erstellen");
         combo("cmbMonat")->setCurrentText("Dezember");
         c("txtDatumVon")->setText(typed);
         leave(c("txtDatumVon"));
-        QCOMPARE(c("txtDatumBis")->text(), typed);
+        QCOMPARE(c("txtDatumBis")->text(), bis);
         QCOMPARE(c("txtDatumVon")->text(), von);
         QCOMPARE(combo("cmbMonat")->currentText(), month);
+        QCOMPARE(this->messages().size(), messages);
     }
 
     void typingAidAndToday() {
@@ -367,16 +395,145 @@ class TestBuchungsjournal : public QObject {
         }
     }
 
-    void print() {
+    // An entry belongs to the month and year of its booking date, whatever the
+    // month list showed and whenever it was typed (a December movement typed in
+    // January belongs to December of the year before).
+    void filedUnderTheMonthOfItsDate_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("monthChosen");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        const int last = QDate::currentDate().year() - 1;
+        QTest::newRow("december of last year")
+            << QString("28.12.%1").arg(last) << "Januar" << last << 12;
+        QTest::newRow("month list left elsewhere") << "13.12.2023" << "März" << 2023 << 12;
+        QTest::newRow("month list agrees") << "02.05.2023" << "Mai" << 2023 << 5;
+    }
+    void filedUnderTheMonthOfItsDate() {
+        QFETCH(QString, date);
+        QFETCH(QString, monthChosen);
+        QFETCH(int, year);
+        QFETCH(int, month);
         open("Erstellen");
-        run("Drucken"); // nothing booked in this window yet
-        QCOMPARE(jobs.size(), 0);
         fillEntry();
+        c("txtDatumVon")->setText(date);
+        leave(c("txtDatumVon"));
+        combo("cmbMonat")->setCurrentText(monthChosen);
         run("Buchen");
+        QCOMPARE(messages(), QStringList{});
+        const int nr = c("txtRechnungsNr")->text().toInt();
+        QCOMPARE(f->scalar("SELECT Monat FROM Buchungsjournal WHERE RechnungsNr = ?", {nr}).toInt(),
+                 month);
+        QCOMPARE(combo("cmbMonat")->currentText(), MonatsName(month));
+        QCOMPARE(journalOf(year, month), QStringList{"ER-4711"});
+        QVERIFY(!journalOf(QDate::currentDate().year(), month).contains("ER-4711"));
+        QVERIFY(!journalOf(year, MonatsNummer(monthChosen)).contains("ER-4711") ||
+                MonatsNummer(monthChosen) == month);
+
+        // Printing now prints that month of that year.
         run("Drucken");
         QCOMPARE(jobs.size(), 1);
-        QVERIFY(QFileInfo(jobs[0]).size() > 0);
+        const QString text = pdfText(jobs[0]);
+        QVERIFY2(text.contains("ER-4711") && text.contains(MonatsName(month)) &&
+                     text.contains(QString::number(year)),
+                 qPrintable(text));
+
+        // A change of the date files the entry anew.
+        delete w;
+        open("Bearbeiten");
+        button("cmdNav_3")->click();
+        QCOMPARE(journal(1)->text(), QString("ER-4711"));
+        c("txtDatumVon")->setText("01.02.2022");
+        run("Bearbeiten");
+        QCOMPARE(journalOf(2022, 2), QStringList{"ER-4711"});
+        QVERIFY(journalOf(year, month).isEmpty());
+    }
+
+    void dateButtonSetsTheMonth() {
+        open("Erstellen");
+        const QDate today = QDate::currentDate();
+        combo("cmbMonat")->setCurrentText(MonatsName(today.month() % 12 + 1));
+        button("cmdDatumVon")->click();
+        QCOMPARE(c("txtDatumVon")->text(), today.toString("dd.MM.yyyy"));
+        QCOMPARE(c("txtDatumBis")->text(), today.toString("dd.MM.yyyy"));
+        QCOMPARE(combo("cmbMonat")->currentText(), MonatsName(today.month()));
+    }
+
+    // "Vorschau" and "Drucken" print the month chosen, of the year of the date
+    // shown, also before anything was booked in the window.
+    void printsTheChosenPeriod_data() {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("notListed");
+        QTest::newRow("month of the date")
+            << "" << QStringList{"RE-2024-1", "ER-0815", "März", "2024"} << QStringList{"FEB-1"};
+        QTest::newRow("month chosen")
+            << "Februar" << QStringList{"FEB-1", "Februar", "2024"} << QStringList{"RE-2024-1"};
+    }
+    void printsTheChosenPeriod() {
+        QFETCH(QString, month);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, notListed);
+        f->exec("INSERT INTO Buchungsjournal (RechnungsNr, RechnungsJahr, ErloeskontoID, Monat, "
+                "BelegNr, BelegDatum, Betrag, MwSt, SollHaben) VALUES "
+                "(99, 2024, 1, 2, 'FEB-1', '2024-02-20', 10, 19, 'H')");
+        open("Erstellen");
+        c("txtDatumVon")->setText("04.03.2024");
+        leave(c("txtDatumVon"));
+        if (!month.isEmpty())
+            combo("cmbMonat")->setCurrentText(month);
+        run("Drucken");
+        QCOMPARE(jobs.size(), 1);
+        const QString text = pdfText(jobs[0]);
+        for (const QString& t : listed)
+            QVERIFY2(text.contains(t), qPrintable(t + " | " + text));
+        for (const QString& t : notListed)
+            QVERIFY2(!text.contains(t), qPrintable(t + " | " + text));
+        QCOMPARE(f->count("Buchungsjournal"), 3); // printing books nothing
+    }
+
+    // A minus sign typed into the amount is never dropped: the amount goes to
+    // the debit side, visibly; a positive amount on the debit side shows its sign.
+    void minusSignIsNeverDropped_data() {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveField");
+        QTest::addColumn<QString>("shownSide");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("minus on credit side") << "H" << "-100" << true << "S" << "-100,00" << -100.0;
+        QTest::newRow("minus without side") << "" << "-25,5" << true << "S" << "-25,50" << -25.5;
+        QTest::newRow("minus, booked at once") << "H" << "-7" << false << "S" << "-7" << -7.0;
+        QTest::newRow("plus on debit side") << "S" << "100" << true << "S" << "-100,00" << -100.0;
+        QTest::newRow("plus on credit side") << "H" << "100" << true << "H" << "100,00" << 100.0;
+    }
+    void minusSignIsNeverDropped() {
+        QFETCH(QString, side);
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveField);
+        QFETCH(QString, shownSide);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        open("Erstellen");
+        fillEntry();
+        journal(5)->clear();
+        if (side.isEmpty())
+            combo("cmbSollHaben")->setCurrentIndex(-1);
+        else
+            choose(combo("cmbSollHaben"), side);
+        journal(5)->setText(typed);
+        if (leaveField) {
+            leave(journal(5));
+            QCOMPARE(combo("cmbSollHaben")->currentText(), shownSide);
+            QCOMPARE(journal(5)->text(), shown);
+            QCOMPARE(fieldColor(journal(5)), shownSide == "S" ? QColor(Qt::red) : QColor(Qt::white));
+        }
+        run("Buchen");
         QCOMPARE(messages(), QStringList{});
+        const auto row = f->db()->query("SELECT Betrag, SollHaben FROM Buchungsjournal WHERE "
+                                        "BelegNr = 'ER-4711'");
+        QCOMPARE(row.value(0, "Betrag").toDouble(), stored);
+        QCOMPARE(row.value(0, "SollHaben").toString(), shownSide);
     }
 
     void printMonthOfShownEntry() {

@@ -121,6 +121,32 @@ class TestFirmenInfo : public QObject {
                  next);
     }
 
+    // Once created, the Mandant is shown in mode "Bearbeiten": a second
+    // "Ausführen" changes it and never creates it again.
+    void createdCompanyIsThenChanged() {
+        const int before = f->count("Adressen");
+        const int next =
+            f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'Mandant'").toInt() + 1;
+        open("Erstellen");
+        fillNew();
+        run("Erstellen");
+        QCOMPARE(cmb("cmbFunktion")->itemText(1), QString("Bearbeiten"));
+        QCOMPARE(cmb("cmbFunktion")->currentText(), QString("Bearbeiten"));
+        QVERIFY(btn("cmdNav_0")->isVisibleTo(w));
+        QCOMPARE(w->findChild<QLineEdit*>("txtMandant")->text(), QString::number(next));
+        btn("cmdAusfuehren")->click();
+        txt(3)->setText("NRW");
+        btn("cmdAusfuehren")->click();
+        QCOMPARE(messages(), QStringList(3, "Mandant geändert / erfasst!"));
+        QCOMPARE(f->count("Adressen"), before + 1);
+        QCOMPARE(f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'Mandant'").toInt(),
+                 next);
+        QCOMPARE(f->scalar("SELECT Region FROM Adressen WHERE AdressenID = ?", {next}).toString(),
+                 QString("NRW"));
+        QCOMPARE(f->scalar("SELECT Name FROM Adressen WHERE AdressenID = 1").toString(),
+                 QString("Malerbetrieb Beispiel GmbH"));
+    }
+
     void requiredFields_data() {
         QTest::addColumn<QString>("emptied");
         QTest::newRow("bank name") << "bank";
@@ -225,6 +251,45 @@ class TestFirmenInfo : public QObject {
         // Cancelling the file choice changes nothing.
         btn("cmdDurchsuchen")->click();
         QCOMPARE(label("lblLogo")->text(), path);
+    }
+
+    // The picture box shows the logo in its proportions, from PNG, JPEG or BMP.
+    void logoKeepsItsProportions_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("JPEG") << "jpg";
+        QTest::newRow("BMP") << "bmp";
+    }
+    void logoKeepsItsProportions() {
+        QFETCH(QString, suffix);
+        const QString path = f->folder() + "/Logo breit." + suffix;
+        QImage picture(400, 100, QImage::Format_RGB32); // four to one
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(path));
+        open("Bearbeiten");
+        f->dialogs()->fileAnswers.enqueue(path);
+        btn("cmdDurchsuchen")->click();
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(label("lblLogo")->text(), path);
+        const QSizeF shown = label("PicLogo")->pixmap().deviceIndependentSize();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(qAbs(shown.width() / shown.height() - 4.0) < 0.1,
+                 qPrintable(QString("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(shown.width() <= label("PicLogo")->width());
+    }
+
+    void fileThatIsNoPictureIsRefused() {
+        const QString path = f->folder() + "/kein Bild.png";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("das ist Text");
+        file.close();
+        open("Bearbeiten");
+        f->dialogs()->fileAnswers.enqueue(path);
+        btn("cmdDurchsuchen")->click();
+        QCOMPARE(messages(), QStringList{"Die Datei kann nicht als Bild gelesen werden.\r\nBitte "
+                                         "wählen Sie ein Logo im Format PNG, JPEG oder BMP."});
+        QCOMPARE(label("lblLogo")->text(), QString("Datei und Pfadangabe"));
     }
 
     void postalCodeAndPlace_data() {

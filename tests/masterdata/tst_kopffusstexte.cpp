@@ -165,6 +165,30 @@ class TestKopfFusstexte : public QObject {
         QVERIFY(button("cmddelete")->isEnabled());
     }
 
+    // The store refuses the deletion: the user is told, the text stays shown
+    // and can still be deleted once the refusal is gone.
+    void refusedDeletionSaysSoAndKeepsTheText() {
+        useThreeHeaders();
+        f->exec("CREATE TRIGGER keinLoeschen BEFORE DELETE ON Kopftexte "
+                "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        open("Bearbeiten");
+        nav(2)->click();
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        button("cmddelete")->click();
+        QCOMPARE(f->dialogs()->texts(),
+                 (QStringList{"Datensatz wirklich löschen?", "Der Text konnte nicht gelöscht werden!"}));
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        QCOMPARE(kopf()->toPlainText(), QString("Zweiter"));
+        QVERIFY(button("cmddelete")->isEnabled());
+        QCOMPARE(headers(), (QStringList{"Erster", "Zweiter", "Dritter"}));
+        QCOMPARE(f->count("Logbuch", "Funktionsname LIKE 'cmddelete_Click%'"), 1);
+
+        f->exec("DROP TRIGGER keinLoeschen");
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        button("cmddelete")->click();
+        QCOMPARE(headers(), (QStringList{"Erster", "Dritter"}));
+    }
+
     void modes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("sheet");

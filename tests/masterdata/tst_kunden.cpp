@@ -567,6 +567,32 @@ class TestKunden : public QObject {
         QCOMPARE(txt(6)->text(), fax);
     }
 
+    // The area code the window fills in is no telephone number by itself:
+    // an optional box left so is stored empty, the required one is refused.
+    void areaCodeAloneIsNoPhoneNumber() {
+        open();
+        click("cmdnew");
+        fillNewCustomer("Vorwahl'sen");
+        combo("cmbPLZ_0")->setCurrentText("50354");
+        leave(combo("cmbPLZ_0"));
+        QCOMPARE(txt(5)->text(), QString("02233/"));
+        QCOMPARE(txt(6)->text(), QString("02233/"));
+        txt(6)->setText("02233/ 4711");
+        click("cmdnew");
+        QCOMPARE(messages(), QStringList{"Daten erfolgreich gespeichert."});
+        const int nr = rangeValue("Kunde");
+        QCOMPARE(kunde(nr, "Telefax").toString(), QString(""));
+        QCOMPARE(kunde(nr, "Telefon2").toString(), QString("02233/ 4711"));
+
+        f->dialogs()->clear();
+        click("cmdbearbeiten");
+        txt(4)->setText("02233/");
+        click("cmdbearbeiten");
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].startsWith("Sie haben 1 Feld(er) nicht mit Daten gefüllt."));
+        QCOMPARE(kunde(nr, "Telefon").toString(), QString("0221 12345"));
+    }
+
     void readPostalCodes() {
         open();
         click("cmdbearbeiten");

@@ -170,6 +170,33 @@ class TestLeistungen : public QObject {
         QTest::newRow("letters") << "zehn" << "1"
                                  << "Sie können als Rabattwert nur Ziffern eingeben!"
                                  << QVariant();
+        // the discount checked is the discount stored, read the German way
+        QTest::newRow("decimal discount") << "12,5" << "1" << "" << QVariant(12.5);
+        QTest::newRow("100,5") << "100,5" << "1"
+                               << "Der Rabattwert kann nicht über 100% betragen!" << QVariant();
+        QTest::newRow("1.000 is a thousand") << "1.000" << "1"
+                                             << "Der Rabattwert kann nicht über 100% betragen!"
+                                             << QVariant();
+        QTest::newRow("2.500") << "2.500" << "1"
+                               << "Der Rabattwert kann nicht über 100% betragen!" << QVariant();
+        QTest::newRow("-0,5") << "-0,5" << "1"
+                              << "Sie können keine negativen Rabattwerte eingeben!" << QVariant();
+        QTest::newRow("point as decimal point") << "2.50" << "1"
+                                                << "Sie können als Rabattwert nur Ziffern eingeben!"
+                                                << QVariant();
+        QTest::newRow("exponent") << "1e1" << "1"
+                                  << "Sie können als Rabattwert nur Ziffern eingeben!"
+                                  << QVariant();
+        QTest::newRow("quantity 1e300")
+            << "" << "1e300"
+            << "Sie haben 1 Feld(er) mit falschen Daten gefüllt.\r\nBitte tragen Sie dort "
+               "numerische Wert(e) ein, damit die Verarbeitung fortgeführt werden kann."
+            << QVariant();
+        QTest::newRow("quantity nan")
+            << "" << "nan"
+            << "Sie haben 1 Feld(er) mit falschen Daten gefüllt.\r\nBitte tragen Sie dort "
+               "numerische Wert(e) ein, damit die Verarbeitung fortgeführt werden kann."
+            << QVariant();
         QTest::newRow("quantity letters")
             << "" << "viel"
             << "Sie haben 1 Feld(er) mit falschen Daten gefüllt.\r\nBitte tragen Sie dort "
@@ -203,6 +230,43 @@ class TestLeistungen : public QObject {
             QCOMPARE(btn("cmdnew")->text(), QString("Speichern"));
             QCOMPARE(text(2), QString("Prüfung"));
         }
+    }
+
+    // A price above 9.999.999 is asked about before it is stored, once for the
+    // value; a stored value that is not changed is not asked about again.
+    void largePriceIsAskedAboutOnce() {
+        open();
+        btn("cmdnew")->click();
+        fillMain("700", "Großauftrag");
+        le(1)->clear();
+        QTest::keyClicks(le(1), "12.345.678,9");
+        f->dialogs()->answers.enqueue(QMessageBox::No);
+        btn("cmdnew")->click();
+        const QString question = "Ist der Wert 12.345.678,9 richtig?";
+        QCOMPARE(messages(), QStringList{question});
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Question);
+        QCOMPARE(f->count("Hauptleistungen", "VorgangsNr = '700'"), 0);
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        btn("cmdnew")->click();
+        QCOMPARE(messages(),
+                 (QStringList{question, question, "Neue Hauptleistung erfolgreich angelegt!"}));
+        QCOMPARE(f->scalar("SELECT HauptleistungsPreis FROM Hauptleistungen WHERE "
+                           "VorgangsNr = '700'"),
+                 QVariant(12345678.9));
+        QCOMPARE(text(1), QString("12345678,9")); // shown without exponent
+
+        f->dialogs()->clear();
+        btn("cmdbearbeiten")->click();
+        btn("cmdbearbeiten")->click();
+        QCOMPARE(messages(), QStringList{"Hauptleistung wurde erfolgreich geändert!"});
+
+        f->dialogs()->clear();
+        btn("cmdbearbeiten")->click();
+        QTest::keyClicks(le(10), "0000000"); // quantity 2 becomes 20.000.000
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        btn("cmdbearbeiten")->click();
+        QCOMPARE(messages(), (QStringList{"Ist der Wert 20.000.000 richtig?",
+                                          "Hauptleistung wurde erfolgreich geändert!"}));
     }
 
     void duplicateMainNumber() {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -178,9 +179,13 @@ class TestPlzBlz : public QObject {
             << "Erstellen"
             << "9901x000"
             << QStringList{"Die Bankleitzahl darf nur aus höchstens 8 Ziffern bestehen!"} << 0;
+        // the code is the key Mandanten refer to: "Bearbeiten" never changes it
         QTest::newRow("changed to a taken code")
             << "Bearbeiten"
-            << "99010000" << QStringList{"Die BLZ ist bereits im System vorhanden!"} << 0;
+            << "99010000"
+            << QStringList{"Bitte wählen Sie die Bankleitzahl, die Sie ändern möchten, aus der "
+                           "Liste aus!"}
+            << 0;
     }
     void blzSave() {
         QFETCH(QString, mode);
@@ -239,6 +244,99 @@ class TestPlzBlz : public QObject {
             QCOMPARE(f->scalar("SELECT kuerzel FROM BLZ WHERE BLZ = 99020000").toString(),
                      QString("Muster'kasse"));
         }
+    }
+
+    // Everything in the table, to see that a refused or narrow change touched
+    // nothing else.
+    QList<QVariantList> table(const QString& name) const {
+        const auto r = f->db()->query(QString("SELECT * FROM %1 ORDER BY 1").arg(name));
+        QList<QVariantList> rows;
+        for (const auto& row : r.rows)
+            rows << row.toList();
+        return rows;
+    }
+
+    // "Bearbeiten" changes only a record the user picked from the list or
+    // reached by navigation; a code typed but not picked changes nothing.
+    void editChangesOnlyThePickedRecord_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // chosen from the list first; empty: none
+        QTest::newRow("postal code typed, none picked") << "PLZ" << "50321" << "";
+        QTest::newRow("unknown postal code typed") << "PLZ" << "99999" << "";
+        QTest::newRow("bank code typed, none picked") << "BLZ" << "99020000" << "";
+        QTest::newRow("picked bank code typed over") << "BLZ" << "99040000" << "99030000";
+    }
+    void editChangesOnlyThePickedRecord() {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        const bool isPlz = window == "PLZ";
+        const auto before = table(window);
+        const QVariant bankName =
+            f->scalar("SELECT Bank FROM qryAdressenAnzeigen WHERE AdressenID = 1");
+        isPlz ? static_cast<void>(plz("Bearbeiten")) : static_cast<void>(blz("Bearbeiten"));
+        if (!picked.isEmpty())
+            choose(picked);
+        code()->setEditText(typed);
+        get(isPlz ? "txtPLZ_1" : "txtBLZ_0")->setText("Überschrieben");
+        get(isPlz ? "txtPLZ_2" : "txtBLZ_1")->setText("0000");
+        execute();
+        QCOMPARE(messages(),
+                 QStringList{QString("Bitte wählen Sie die %1, die Sie ändern möchten, aus der "
+                                     "Liste aus!")
+                                 .arg(isPlz ? "Postleitzahl" : "Bankleitzahl")});
+        QCOMPARE(table(window), before);
+        QCOMPARE(f->scalar("SELECT Bank FROM qryAdressenAnzeigen WHERE AdressenID = 1"), bankName);
+    }
+
+    void pickedPostalCodeIsTheOneChanged() {
+        const auto before = table("PLZ");
+        plz("Bearbeiten");
+        get<QPushButton>("cmdNav_2")->click(); // the second record: 50668 Köln
+        QCOMPARE(code()->currentText(), QString("50668"));
+        code()->setEditText("50669");
+        execute();
+        QCOMPARE(messages(), QStringList{"Postleitzahl erfolgreich geändert"});
+        const auto after = table("PLZ");
+        int changed = 0;
+        for (int i = 0; i < before.size(); ++i)
+            changed += before[i] != after[i];
+        QCOMPARE(changed, 1);
+        QCOMPARE(after[1][1].toString(), QString("50669"));
+        QCOMPARE(after[0], before[0]);
+    }
+
+    // After "Ausführen" has added a code, the window is ready for the next
+    // one: a second click adds nothing twice and reports nothing as failed.
+    void secondClickAddsNothing_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("postal codes") << "PLZ";
+        QTest::newRow("bank codes") << "BLZ";
+    }
+    void secondClickAddsNothing() {
+        QFETCH(QString, window);
+        const bool isPlz = window == "PLZ";
+        const int before = f->count(window);
+        isPlz ? static_cast<void>(plz("Erstellen")) : static_cast<void>(blz("Erstellen"));
+        code()->setEditText(isPlz ? "99998" : "99040000");
+        get(isPlz ? "txtPLZ_1" : "txtBLZ_0")->setText("Neu");
+        get(isPlz ? "txtPLZ_2" : "txtBLZ_1")->setText("Neu");
+        execute();
+        execute();
+        QCOMPARE(f->count(window), before + 1);
+        QCOMPARE(messages().size(), 2);
+        QVERIFY(messages()[0].contains("erfolgreich hinzugefügt"));
+        QVERIFY(messages()[1].contains("Feld(er) nicht mit Daten gefüllt."));
+        QVERIFY(code()->currentText().isEmpty());
+    }
+
+    void frameTitlesAreSpeltRight() {
+        plz("Erstellen");
+        QCOMPARE(get<QGroupBox>("Frame1")->title(), QString("Postleitzahlen Deutschlands"));
+        delete w;
+        blz("Erstellen");
+        QCOMPARE(get<QGroupBox>("Frame1")->title(), QString("Bankverbindungen Deutschlands"));
     }
 
     void menuEntries_data() {

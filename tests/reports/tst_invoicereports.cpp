@@ -1,7 +1,11 @@
 // Invoices and credit notes printed to PDF and read back as text.
 #include "ReportTestData.h"
 #include "reports/BerichtVorschauDrucken.h"
+#include "reports/ReportBands.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportLayout.h"
 
+#include <QPdfWriter>
 #include <QtTest>
 
 using namespace zrv;
@@ -24,7 +28,7 @@ class TestInvoiceReports : public QObject {
     QString render(const QString& report, int nr = 17, bool kopie = false) {
         ReportRequest req;
         req.strBericht = report;
-        req.intRechnungsNr = qint16(nr);
+        req.intRechnungsNr = nr;
         req.intJahr = 2026;
         req.bolKopie = kopie;
         req.intMandant = 1;
@@ -63,6 +67,20 @@ class TestInvoiceReports : public QObject {
             << true << false << QList<Pos>{{3, 12.99, 0, 7.0}, {10, 8.25, 0, 19.0}} << "121,47 €"
             << QStringList{"MwSt 19 % auf 82,50 € 15,68 €", "MwSt 7 % auf 38,97 € 2,73 €"}
             << "139,88 €";
+        // Every rate has its line, 0 % too: the lines' net amounts add up to the net.
+        QTest::newRow("zero rate beside 19 %")
+            << true << false << QList<Pos>{{1, 100, 0, 19.0}, {2, 25, 0, 0.0}} << "150,00 €"
+            << QStringList{"MwSt 19 % auf 100,00 € 19,00 €", "MwSt 0 % auf 50,00 € 0,00 €"}
+            << "169,00 €";
+        QTest::newRow("three rates")
+            << true << false << QList<Pos>{{1, 10, 0, 0.0}, {1, 100, 0, 7.0}, {1, 200, 0, {}}}
+            << "310,00 €"
+            << QStringList{"MwSt 19 % auf 200,00 € 38,00 €", "MwSt 7 % auf 100,00 € 7,00 €",
+                           "MwSt 0 % auf 10,00 € 0,00 €"}
+            << "355,00 €";
+        QTest::newRow("zero rate only")
+            << true << false << QList<Pos>{{3, 10, 0, 0.0}} << "30,00 €"
+            << QStringList{"MwSt 0 % 0,00 €"} << "30,00 €";
         QTest::newRow("no VAT") << false << false << QList<Pos>{{2, 45.5, 0, 19.0}} << "91,00 €"
                                 << QStringList{"MwSt 0,00 €"} << "91,00 €";
         // travel: 2 trips x 45 km x 0,30 = 27,00 once, at the standard rate
@@ -100,23 +118,83 @@ class TestInvoiceReports : public QObject {
             QVERIFY2(text.contains(line), qPrintable(line + " in " + text));
         QVERIFY2(text.contains("Betrag " + gross), qPrintable(text));
         QCOMPARE(text.count(QRegularExpression("MwSt \\d+(,\\d+)? %")), mwst ? vatLines.size() : 0);
+        // Where the lines name their net amounts, these add up to the net total.
+        if (vatLines.size() > 1) {
+            const QLocale de(QLocale::German);
+            double sum = 0;
+            for (const QString& line : vatLines)
+                sum += de.toDouble(line.section(" auf ", 1).section(" €", 0, 0));
+            QCOMPARE(de.toString(sum, 'f', 2) + " €", net);
+        }
 
         // The windows read their figures from the data file's VAT view: the same.
         const QueryResult perRate = f->db()->query(
             "SELECT MwStSatz, MwStBetrag FROM qryRechnungsMwSt WHERE RechnungsNr = 17 "
             "AND RechnungsJahr = 2026 AND MwStSatz > 0");
-        QCOMPARE(perRate.size(), mwst ? vatLines.size() : 0);
+        QStringList taxed = mwst ? vatLines : QStringList();
+        taxed.removeIf([](const QString& l) { return l.startsWith("MwSt 0 %"); });
+        QCOMPARE(perRate.size(), taxed.size());
         for (int i = 0; i < perRate.size(); ++i) {
             const QString amount = QLocale(QLocale::German)
                                        .toString(perRate.value(i, "MwStBetrag").toDouble(), 'f', 2);
-            QVERIFY2(vatLines.at(i).endsWith(" " + amount + " €"), qPrintable(amount));
+            QVERIFY2(taxed.at(i).endsWith(" " + amount + " €"), qPrintable(amount));
         }
+    }
+
+    // The "Gesamt" column and the totals under it hold 99.999.999,99 € and negative
+    // amounts on one line, inside their own room.
+    void amountsFitTheirColumns_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<double>("value");
+        const double largest = 99999999.99;
+        for (const char* l : {"rptRechnung", "rptGutschrift"})
+            for (double sign : {1.0, -1.0}) {
+                const char* s = sign > 0 ? "+" : "-";
+                QTest::addRow("%s Gesamt %s", l, s) << l << "Detailbereich" << "Text5" << sign * largest;
+                QTest::addRow("%s Fahrpreis %s", l, s)
+                    << l << "Gruppenfuss" << "txtFahrpreis" << sign * largest;
+                QTest::addRow("%s netto %s", l, s) << l << "Berichtsfuß" << "lblGesamt" << sign * largest;
+                QTest::addRow("%s MwSt %s", l, s)
+                    << l << "Berichtsfuß" << "lblMwStBetrag" << sign * largest * 0.19;
+                QTest::addRow("%s Betrag %s", l, s)
+                    << l << "Berichtsfuß" << "lblBetrag" << sign * largest * 1.19;
+            }
+    }
+    void amountsFitTheirColumns() {
+        QFETCH(QString, layout);
+        QFETCH(QString, section);
+        QFETCH(QString, control);
+        QFETCH(double, value);
+        const ReportLayout l = ReportLayout::load(layout);
+        const ReportControl* c = l.section(section).control(control);
+        QVERIFY(c);
+        const QString pattern =
+            layout == "rptGutschrift" && control == "lblBetrag" ? "0.00" : "##,##0.00";
+        const QString text = c->kind == ControlKind::TextBox
+                                 ? formatLayoutValue(value, c->format)
+                                 : formatRunnerNumber(value, pattern) + " €";
+        QVERIFY2(text.startsWith(value < 0 ? "-" : "") && text.size() >= 11, qPrintable(text));
+        QPdfWriter writer(out->filePath("measure.pdf"));
+        writer.setResolution(600);
+        const BandMeasurer m(&writer);
+        const auto laidOut = m.layoutText(*c, text, nullptr, nullptr);
+        QCOMPARE(laidOut->lineCount(), 1);
+        QVERIFY2(laidOut->lineAt(0).naturalTextWidth() <= m.scale().x(c->rect.width()),
+                 qPrintable(text));
+        // ... and their room is their own: no other text stands in it.
+        for (const ReportControl& other : l.section(section).controls)
+            if (other.name != c->name && other.kind != ControlKind::Line)
+                QVERIFY2(!other.rect.intersects(c->rect), qPrintable(other.name));
     }
 
     void letterShowsCompanyAndCustomer() {
         auto db = f->db();
         InvoiceRow inv;
         inv.kunde = 2;
+        // Printed before the date of issue was kept: it carries its day of creation.
+        inv.status = 20;
         addInvoice(db, inv);
         addPosition(db, 17, 2026, 1, 1.5, 64, 0, QStringLiteral("Tür einpassen"));
         const QString text = simplified(pdfText(render("rptRechnung")));
@@ -285,7 +363,7 @@ class TestInvoiceReports : public QObject {
         for (int p = 1; p <= 3; ++p) {
             QVERIFY2(hasPageNumber(pages[p], p, 3), qPrintable(pages[p]));
             QVERIFY(pages[p].contains("Rechnungs-Nr: 2026 - 17"));
-            QVERIFY(pages[p].contains("Pos Menge Betrag Beschreibung Rabatt Gesamt"));
+            QVERIFY(pages[p].contains("Pos Menge Einheit Betrag Beschreibung Rabatt Gesamt"));
             QVERIFY(pages[p].contains("Bankverbindung: Commerzbank Köln"));
             QCOMPARE(pages[p].contains("Sehr geehrter Herr"), p == 1);
         }

@@ -6,6 +6,8 @@
 #include "reports/ReportFormat.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace zrv;
 using namespace zrv::test;
@@ -95,6 +97,16 @@ class TestReportEngine : public QObject {
                                       << "2,5";
         QTest::newRow("plain text") << QVariant("O'Brien") << ""
                                     << "O'Brien";
+        // far beyond any amount: the digits, never an overflow or an exponent
+        QTest::newRow("above whole cents") << QVariant(-1e17) << "#.##0,00"
+                                           << "-100.000.000.000.000.000,00";
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity())
+                                  << "#.##0,00" << "";
+        QTest::newRow("nan") << QVariant(std::nan("")) << "0,00" << "";
+        QTest::newRow("plain large") << QVariant(1e20) << ""
+                                     << "100000000000000000000";
+        QTest::newRow("plain tiny") << QVariant(0.0000001) << ""
+                                    << "0,0000001";
     }
     void layoutFormats() {
         QFETCH(QVariant, value);
@@ -127,6 +139,18 @@ class TestReportEngine : public QObject {
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatRunnerNumber(value, pattern), expected);
+    }
+
+    void centsNeverOverflow() {
+        const QString huge = formatLayoutValue(1e300, "#.##0,00");
+        QVERIFY2(huge.startsWith("1.000.000.000.000.000.052") && huge.endsWith(",00") &&
+                     !huge.contains('e') && !huge.contains('-'),
+                 qPrintable(huge.left(40)));
+        QCOMPARE(toCents(std::numeric_limits<double>::infinity()), 0);
+        QCOMPARE(toCents(std::nan("")), 0);
+        QVERIFY(toCents(1e300) > 0);
+        QVERIFY(toCents(-1e300) < 0);
+        QCOMPARE(toCents(12345678.905), 1234567891);
     }
 
     void totalsRoundHalfAwayPerRate() {

@@ -125,7 +125,7 @@ class TestReportPrinting : public QObject {
                            "zu Ihrem Drucker!Gegebenfalls ist eine Neuinstallation nötig!"};
         QTest::newRow("8557")
             << 8557
-            << QStringList{"Beim initalisieren Ihres Druckers trat ein Fehler auf!\r\nBitte "
+            << QStringList{"Beim Initialisieren Ihres Druckers trat ein Fehler auf!\r\nBitte "
                            "kontrollieren Sie die Verbindung zu Ihrem Drucker!"};
         QTest::newRow("other") << 4711 << QStringList{engine};
     }

@@ -2,6 +2,7 @@
 #include "data/RecordSet.h"
 #include "data/ErrorLog.h"
 #include "ui/FormChecks.h"
+#include "ui/GermanNumber.h"
 #include "ui/Navigation.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace zrv;
 
@@ -76,6 +79,10 @@ private slots:
         QTest::newRow("grouped") << "1.234,50" << false;
         QTest::newRow("negative") << "-3" << false;
         QTest::newRow("mixed") << "12a" << true;
+        QTest::newRow("exponent") << "1e300" << true;
+        QTest::newRow("not a number") << "nan" << true;
+        QTest::newRow("infinity") << "inf" << true;
+        QTest::newRow("point as decimal point") << "2.50" << true;
     }
     void numericFields()
     {
@@ -109,6 +116,14 @@ private slots:
         QTest::newRow("over") << "150" << true << QStringList{over};
         QTest::newRow("negative") << "-5" << true << QStringList{negative};
         QTest::newRow("letters") << "abc" << true << QStringList{digits};
+        // what the check reads is what is stored
+        QTest::newRow("100,5") << "100,5" << true << QStringList{over};
+        QTest::newRow("1.000 is a thousand") << "1.000" << true << QStringList{over};
+        QTest::newRow("2.500") << "2.500" << true << QStringList{over};
+        QTest::newRow("-0,5") << "-0,5" << true << QStringList{negative};
+        QTest::newRow("99,99") << "99,99" << false << QStringList();
+        QTest::newRow("exponent") << "1e2" << true << QStringList{digits};
+        QTest::newRow("nan") << "nan" << true << QStringList{digits};
     }
     void discount()
     {
@@ -119,6 +134,122 @@ private slots:
         form.a.setText(text);
         QCOMPARE(CheckDiscount(&form.a), refused);
         QCOMPARE(f->dialogs()->texts(), messages);
+    }
+
+    // The one reader of typed numbers: German notation, nothing else.
+    void germanNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "1234" << true << 1234.0;
+        QTest::newRow("comma") << "7,5" << true << 7.5;
+        QTest::newRow("grouped") << "1.234.567,89" << true << 1234567.89;
+        QTest::newRow("only decimals") << ",5" << true << 0.5;
+        QTest::newRow("signs") << "-12,5" << true << -12.5;
+        QTest::newRow("plus") << "+3" << true << 3.0;
+        QTest::newRow("blanks around") << " 42 " << true << 42.0;
+        QTest::newRow("thousand") << "2.500" << true << 2500.0;
+        QTest::newRow("twelve digits") << "999.999.999.999,99" << true << 999999999999.99;
+        QTest::newRow("minus zero") << "-0" << true << 0.0;
+        QTest::newRow("thirteen digits") << "1234567890123" << false << 0.0;
+        QTest::newRow("point as decimal point") << "2.50" << false << 0.0;
+        QTest::newRow("group of two") << "1.23.456" << false << 0.0;
+        QTest::newRow("exponent") << "1e300" << false << 0.0;
+        QTest::newRow("capital exponent") << "1E5" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("minus infinity") << "-Infinity" << false << 0.0;
+        QTest::newRow("hex") << "0x10" << false << 0.0;
+        QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+        QTest::newRow("sign alone") << "-" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
+    void germanNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const auto v = parseGermanNumber(text);
+        QCOMPARE(v.has_value(), ok);
+        bool good = !ok;
+        QCOMPARE(toNumber(text, &good), value);
+        QCOMPARE(good, ok);
+        if (ok)
+            QVERIFY(!std::signbit(*v) || *v != 0);
+    }
+
+    // Numbers shown by the program read back as the same number, and never in
+    // exponent notation.
+    void shownNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("fixed"); // two decimals
+        QTest::addColumn<QString>("shortest");
+        QTest::newRow("small") << 0.125 << "0,13" << "0,125";
+        QTest::newRow("half away from zero") << -0.335 << "-0,34" << "-0,335";
+        QTest::newRow("grouped") << 1234567.5 << "1.234.567,50" << "1.234.567,5";
+        QTest::newRow("large") << 1e20 << "100.000.000.000.000.000.000,00"
+                               << "100.000.000.000.000.000.000";
+        QTest::newRow("whole") << 19.0 << "19,00" << "19";
+        QTest::newRow("no minus zero") << -0.001 << "0,00" << "-0,001";
+    }
+    void shownNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, fixed);
+        QFETCH(QString, shortest);
+        QCOMPARE(germanFixed(value, 2), fixed);
+        QCOMPARE(germanNumber(value), shortest);
+        if (std::abs(value) < 1e12)
+            QCOMPARE(parseGermanNumber(shortest).value_or(-1), value);
+        QVERIFY(germanFixed(std::numeric_limits<double>::infinity(), 2).isEmpty());
+        QVERIFY(germanNumber(std::nan("")).isEmpty());
+    }
+
+    // "Ist der Wert … richtig?" for a typed quantity or price above 9.999.999,
+    // once for the value.
+    void largeValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("typedByUser");
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::newRow("limit") << "9.999.999" << true << "";
+        QTest::newRow("above") << "10.000.000" << true << "Ist der Wert 10.000.000 richtig?";
+        QTest::newRow("negative") << "-12345678,5" << true << "Ist der Wert -12.345.678,5 richtig?";
+        QTest::newRow("shown, not typed") << "50.000.000" << false << "";
+        QTest::newRow("no number") << "viel" << true << "";
+    }
+    void largeValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, typedByUser);
+        QFETCH(QString, question);
+        Form form;
+        form.a.setText(typed);
+        form.a.setModified(typedByUser);
+        // answered No: refused, asked again next time
+        f->dialogs()->answers.enqueue(QMessageBox::No);
+        QCOMPARE(ConfirmLargeValue(&form.a), question.isEmpty());
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        QVERIFY(ConfirmLargeValues({&form.b, &form.a}));
+        QVERIFY(ConfirmLargeValue(&form.a));
+        const QStringList asked = question.isEmpty() ? QStringList() : QStringList{question, question};
+        QCOMPARE(f->dialogs()->texts(), asked);
+        if (question.isEmpty())
+            return;
+        QCOMPARE(f->dialogs()->entries.first().icon, QMessageBox::Question);
+        QCOMPARE(f->dialogs()->entries.first().defaultButton, QMessageBox::No);
+        // formatting the same value keeps the answer; another value is asked about
+        form.a.setText(germanFixed(toNumber(typed), 2));
+        form.a.setModified(true);
+        QVERIFY(ConfirmLargeValue(&form.a));
+        QCOMPARE(f->dialogs()->entries.size(), 2);
+        form.a.setText("99.999.999");
+        form.a.setModified(true);
+        f->dialogs()->answers.enqueue(QMessageBox::Yes);
+        QVERIFY(ConfirmLargeValue(&form.a));
+        QCOMPARE(f->dialogs()->texts().last(), QString("Ist der Wert 99.999.999 richtig?"));
     }
 
     void valueExistsRefusesEmptyArguments()

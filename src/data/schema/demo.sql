@@ -264,6 +264,62 @@ VALUES
      'Silikonharzfarbe für Auftrag Fassade bestellen.', '2024-03-22', '2024-03-22', '07:30',
      '08:30', 0, NULL, '2024-03-18', 'Administrator');
 
+-- What a German invoice must carry: bank account, VAT ids, legal form, units,
+-- dates of service and due dates. The bank account is the invented one above.
+UPDATE Adressen SET IBAN = 'DE53990100001234567890', BIC = 'BSPKDEK1XXX',
+    UStIdNr = 'DE123456789', Kontaktperson = 'Hans Beispiel', Rechtsform = 'GmbH',
+    Geschaeftsfuehrer = 'Hans Beispiel', Sitz = 'Köln', Registergericht = 'Amtsgericht Köln',
+    Registernummer = 'HRB 99999', KleinunternehmerJN = 0
+WHERE AdressenID = 1;
+
+UPDATE Zahlungsbedingungen SET Nettotage = 14 WHERE ZahlungsbedingungID = 1;
+UPDATE Zahlungsbedingungen SET Nettotage = 30 WHERE ZahlungsbedingungID = 2;
+UPDATE Zahlungsbedingungen SET Nettotage = 0 WHERE ZahlungsbedingungID = 3;
+UPDATE Zahlungsbedingungen SET Skonto2Tage = 20, Nettotage = 30 WHERE ZahlungsbedingungID = 4;
+
+UPDATE Kunden SET PrivatkundeJN = CASE WHEN KundenNr IN (3, 8, 11) THEN 0 ELSE 1 END;
+UPDATE Kunden SET UStIdNr = 'DE811111111' WHERE KundenNr = 3;
+UPDATE Kunden SET UStIdNr = 'DE822222222' WHERE KundenNr = 8;
+
+UPDATE Hauptleistungen SET Einheit = 'pauschal', EinheitCode = 'LS';
+UPDATE Teilleistungen SET Einheit = 'm²', EinheitCode = 'MTK'
+WHERE TeilleistungsID IN ('1002', '1003', '1004', '2001', '2002', '2004', '4001', '4002', '4003');
+UPDATE Teilleistungen SET Einheit = 'pauschal', EinheitCode = 'LS'
+WHERE TeilleistungsID IN ('1001', '2003');
+UPDATE Teilleistungen SET Einheit = 'Stück', EinheitCode = 'H87'
+WHERE TeilleistungsID IN ('1005', '3003', '3004');
+UPDATE Teilleistungen SET Einheit = 'm', EinheitCode = 'MTR' WHERE TeilleistungsID IN ('3001', '3002');
+UPDATE Teilleistungen SET Einheit = 'Std.', EinheitCode = 'HUR' WHERE TeilleistungsID = '3005';
+UPDATE Teilleistungen SET LohnJN = 1
+WHERE TeilleistungsID IN ('1001', '1002', '1005', '2002', '2003', '3001', '3005', '4001', '4003');
+
+UPDATE RechnungsPositionen SET Einheit = 'pauschal', EinheitCode = 'LS', LohnJN = 1
+WHERE RechnungsJahr = 2024 AND ((RechnungsNr = 1 AND Position = 1)
+                                OR (RechnungsNr = 3 AND Position = 2));
+UPDATE RechnungsPositionen SET Einheit = 'm²', EinheitCode = 'MTK'
+WHERE RechnungsJahr = 2024 AND ((RechnungsNr = 1 AND Position IN (2, 3, 4))
+                                OR (RechnungsNr = 2 AND Position IN (1, 2)));
+UPDATE RechnungsPositionen SET LohnJN = 1
+WHERE RechnungsJahr = 2024 AND ((RechnungsNr = 1 AND Position = 2)
+                                OR (RechnungsNr = 2 AND Position = 1));
+UPDATE RechnungsPositionen SET Einheit = 'Std.', EinheitCode = 'HUR', LohnJN = 1
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 2 AND Position = 3;
+UPDATE RechnungsPositionen SET Einheit = 'Stück', EinheitCode = 'H87', LohnJN = 1
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 3 AND Position = 1;
+UPDATE RechnungsPositionen SET Einheit = 'Stück', EinheitCode = 'H87'
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 4;
+
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-02-05', LeistungBis = '2024-02-09',
+    Rechnungsdatum = DatumAnlage, AufbewahrungJN = 1
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 1;
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-04', LeistungBis = '2024-03-05',
+    Rechnungsdatum = DatumAnlage, BestellReferenz = 'Auftrag 2024/017 vom 26.02.2024'
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 2;
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-18', AufbewahrungJN = 1
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 3;
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-20', Rechnungsdatum = DatumAnlage
+WHERE RechnungsJahr = 2024 AND RechnungsNr = 4;
+
 -- New rows must not collide with the demo ids.
 UPDATE NummernKreise SET Wert = MAX(Wert, (SELECT IFNULL(MAX(KundenNr), 0) FROM Kunden))
 WHERE Schluessel = 'Kunde';

@@ -1,0 +1,129 @@
+#include "MailSmtp.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace zrv {
+
+namespace {
+struct Upload {
+    const QByteArray* data;
+    qsizetype pos = 0;
+};
+
+size_t readChunk(char* buffer, size_t size, size_t count, void* user) {
+    auto* up = static_cast<Upload*>(user);
+    const size_t room = size * count;
+    const size_t left = size_t(up->data->size() - up->pos);
+    const size_t n = std::min(room, left);
+    std::memcpy(buffer, up->data->constData() + up->pos, n);
+    up->pos += qsizetype(n);
+    return n;
+}
+
+QString germanReason(CURLcode rc, long response) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Der Mailserver ist unbekannt (Name nicht gefunden).");
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Der Mailserver ist nicht erreichbar.");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral(
+            "Der Mailserver bietet keine verschlüsselte Verbindung (STARTTLS) an; "
+            "ohne Verschlüsselung wird nicht gesendet.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("Das Zertifikat des Mailservers ist nicht vertrauenswürdig oder "
+                              "gehört nicht zu diesem Servernamen; es wurde nicht gesendet.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Die verschlüsselte Verbindung zum Mailserver kam nicht zustande.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Der Mailserver hat Benutzername oder Kennwort abgelehnt.");
+    default:
+        break;
+    }
+    if (response == 535 || response == 534)
+        return QStringLiteral("Der Mailserver hat Benutzername oder Kennwort abgelehnt.");
+    if (response >= 500)
+        return QStringLiteral("Der Mailserver hat die Nachricht abgelehnt (Antwort %1).")
+            .arg(response);
+    return QStringLiteral("Die Nachricht konnte nicht gesendet werden.");
+}
+} // namespace
+
+SmtpResult sendSmtp(const SmtpSettings& s, const QString& from, const QStringList& to,
+                    const QByteArray& message) {
+    static std::once_flag init;
+    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    SmtpResult out;
+    if (s.host.trimmed().isEmpty() || to.isEmpty() || from.isEmpty()) {
+        out.message = QStringLiteral("Für den Versand fehlen Mailserver, Absender oder Empfänger.");
+        return out;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        out.message = QStringLiteral("Der Versand konnte nicht vorbereitet werden.");
+        out.detail = QStringLiteral("curl_easy_init failed");
+        return out;
+    }
+    const bool implicitTls = s.port == 465;
+    const QByteArray url = (implicitTls ? QByteArray("smtps://") : QByteArray("smtp://")) +
+                           QUrl::toAce(s.host.trimmed()) + ":" + QByteArray::number(s.port);
+    const QByteArray fromBytes = "<" + from.toUtf8() + ">";
+    const QByteArray user = s.user.toUtf8();
+    QByteArray password = s.password.toUtf8();
+    const QByteArray caFile = s.caFile.toLocal8Bit();
+    curl_slist* recipients = nullptr;
+    for (const QString& r : to)
+        recipients = curl_slist_append(recipients, ("<" + r.trimmed().toUtf8() + ">").constData());
+    Upload upload{&message};
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, fromBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(s.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long response = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    curl_slist_free_all(recipients);
+    curl_easy_cleanup(curl);
+    password.fill('\0');
+
+    if (rc == CURLE_OK) {
+        out.sent = true;
+        return out;
+    }
+    out.message = germanReason(rc, response);
+    out.detail = QStringLiteral("%1 (%2, SMTP %3): %4")
+                     .arg(QString::fromUtf8(curl_easy_strerror(rc)))
+                     .arg(int(rc))
+                     .arg(response)
+                     .arg(QString::fromUtf8(errorBuffer));
+    return out;
+}
+
+} // namespace zrv
