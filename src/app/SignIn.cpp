@@ -71,6 +71,7 @@ bool CheckPassword(const QString& user, const QString& password) {
                  QDateTime::currentDateTime(), user);
         return false;
     }
+    rehashPasswordIfNeeded(user, password, r.value(0, QStringLiteral("Passwort")).toString());
     Session::CurrentUser = user;
     Session::CurrentPassword = password;
     Session::IsAdmin = r.value(0, QStringLiteral("AdminRechte")).toBool();

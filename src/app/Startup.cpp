@@ -1,6 +1,8 @@
 #include "Startup.h"
 #include "StartOptions.h"
 
+#include "AppWindows.h"
+#include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
 #include "PasswordStore.h"
 #include "Tools.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 namespace zrv {
 
@@ -78,19 +81,51 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         msgInfo(QStringLiteral("In den Windows-Einstellungen für die Bildschirmanzeige ist die "
                                "Schriftgröße nicht auf 'kleine Schriftarten' eingestellt.\r\n"
                                "Dies führt in einigen Bildschirmmasken zu Darstellungsproblemen"));
-    mdi = std::make_unique<frmMDI>();
-    if (splashWanted(opt)) {
-        frmSplash splash;
-        splash.exec();
+    // Without the start picture the sign-in window is the first thing on
+    // screen; the main window and the data connection test follow right behind
+    // its first frame. The data file's key derivation runs beside the main
+    // window's construction (or the start picture), so that the connection test
+    // finds the key ready.
+    const bool splash = splashWanted(opt);
+    auto deriveKeyAhead = [] {
+        return std::jthread([file = ProgramFolder::dataFile(), pw = Config::databasePassword()] {
+            Database::deriveKeyAhead(file, pw);
+        });
+    };
+    auto showMainWindow = [&mdi] {
+        if (!mdi) {
+            mdi = std::make_unique<frmMDI>();
+            mdi->show();
+        }
+    };
+    bool connected = true;
+    bool newer = false;
+    if (splash) {
+        const std::jthread key = deriveKeyAhead();
+        mdi = std::make_unique<frmMDI>();
+        frmSplash s;
+        s.exec();
+        mdi->show();
+        newer = refusedAsNewer(mdi.get());
+        connected = newer || CheckDataConnection();
+    } else {
+        frmLogin login(nullptr, [&] {
+            const std::jthread key = deriveKeyAhead();
+            showMainWindow();
+            keepInFront(&login, mdi.get());
+            newer = refusedAsNewer(mdi.get());
+            return !newer && CheckDataConnection();
+        });
+        login.exec();
+        connected = login.dataReachable();
     }
-    mdi->show();
-
-    if (refusedAsNewer(mdi.get())) {
+    if (newer) {
         Session::ExitConfirmed = 1;
         mdi->close();
         return StartResult::Ended;
     }
-    if (!CheckDataConnection()) {
+    if (!connected) {
+        showMainWindow();
         msgInfo(QStringLiteral("Die Datenverbindung kann nicht hergestellt werden.\r\n"
                                "Das Programm muss die Verbindung erst aufbauen!"),
                 kMsgTitle, mdi.get());
@@ -102,7 +137,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         return StartResult::Ended;
     }
 
-    {
+    if (splash) {
         frmLogin login(mdi.get());
         login.exec();
     }
@@ -115,6 +150,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 }
 
 int runStartup(const StartOptions& opt) {
+    installFirstFrameProbe();
     // The SMTP password of a company lives in the desktop's keyring too.
     setMailSecretReader([](const QString& key) { return PasswordStore::instance().read(key); });
     setMailSecretWriter([](const QString& key, const QString& secret) {

@@ -3,6 +3,7 @@
 #include "ErrorLog.h"
 #include "FileSafety.h"
 #include "Passwords.h"
+#include "SchemaWidening.h"
 #include "UserRights.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,8 @@ QString resourceText(const QString& name)
 struct Migration {
     int version;
     QStringList scripts;
+    // What SQL alone cannot do, run before the scripts in the same transaction.
+    void (*code)(Database&) = nullptr;
 };
 
 const QList<Migration>& migrations()
@@ -41,6 +44,7 @@ const QList<Migration>& migrations()
         {2, {QStringLiteral("schema_v2.sql")}},
         {3, {QStringLiteral("schema_v3.sql")}},
         {4, {QStringLiteral("schema_v4.sql")}},
+        {5, {QStringLiteral("schema_v5.sql")}, widenNumberColumns},
     };
     return list;
 }
@@ -63,6 +67,8 @@ void migrateDataFile(Database& db, int upTo)
             throw DbError(Err::NewerVersion, systemErrorText(Err::NewerVersion));
         if (m.version <= have)
             continue;
+        if (m.code)
+            m.code(db);
         for (const QString& script : m.scripts)
             db.execScript(resourceText(script));
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(m.version));

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
+#include <optional>
 #include <QStandardPaths>
 
 namespace zrv {
@@ -68,20 +70,40 @@ QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral
 
 namespace Config {
 namespace {
-QString g_password; // set for this run; empty: not set
+// Asked from the start-up's key derivation thread as well.
+QMutex g_passwordMutex;
+QString g_password;             // set for this run; empty: not set
+std::optional<QString> g_read;  // read from the environment or the settings
 PasswordKeeper g_keeper;
 } // namespace
 
 QString databasePassword()
 {
+    QMutexLocker lock(&g_passwordMutex);
     if (!g_password.isEmpty())
         return g_password;
-    const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
-    if (!env.isEmpty())
-        return env;
-    return setting(QStringLiteral("Datenbankkennwort"), QStringLiteral("plorvatken5831plor"));
+    if (!g_read) {
+        const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
+        g_read = !env.isEmpty() ? env
+                                : setting(QStringLiteral("Datenbankkennwort"),
+                                          QStringLiteral("plorvatken5831plor"));
+    }
+    return *g_read;
 }
-void setDatabasePassword(const QString& password) { g_password = password; }
+
+void setDatabasePassword(const QString& password)
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password = password;
+    g_read.reset();
+}
+
+void forgetDatabasePassword()
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password.clear();
+    g_read.reset();
+}
 
 void setDatabasePasswordKeeper(PasswordKeeper keeper) { g_keeper = std::move(keeper); }
 

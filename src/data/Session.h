@@ -48,6 +48,8 @@ namespace Config {
 // The data file's pass phrase: the one set for this run, else ZRV_DB_KENNWORT,
 // else the setting "Datenbankkennwort", else the pass phrase of a new installation.
 QString databasePassword();
+// Read from the environment or the settings once and kept, since every data
+// procedure opens the file with it.
 // Sets the pass phrase for this run (read from the keyring at start, typed in the
 // data-link window, changed by the administrator); empty forgets it again.
 void setDatabasePassword(const QString& password);
@@ -57,6 +59,9 @@ void setDatabasePassword(const QString& password);
 using PasswordKeeper = std::function<bool(const QString&)>;
 void setDatabasePasswordKeeper(PasswordKeeper keeper);
 bool keepDatabasePassword(const QString& password);
+// Makes the next databasePassword() read the environment and the settings again,
+// after the setting was changed from outside this program run.
+void forgetDatabasePassword();
 QString makerWebAddress();
 QString makerSupportEmail();
 } // namespace Config

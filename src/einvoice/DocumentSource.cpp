@@ -154,7 +154,7 @@ void readTerms(Database& db, int termId, Document& d) {
 }
 
 // Units a data file of this version knows per position (empty before it does).
-QHash<int, QString> readUnits(Database& db, qint16 year, qint16 number) {
+QHash<int, QString> readUnits(Database& db, int year, int number) {
     QHash<int, QString> units;
     const QueryResult r = db.query(QStringLiteral("SELECT * FROM RechnungsPositionen "
                                                   "WHERE RechnungsJahr = ? AND RechnungsNr = ?"),
@@ -187,7 +187,7 @@ void keepPriceNonNegative(Line& l) {
 }
 
 void readLines(Database& db, const QueryResult& rows, const QString& valueColumn, bool withVat,
-               qint16 year, qint16 number, Document& d, QStringList* refusals) {
+               int year, int number, Document& d, QStringList* refusals) {
     const QHash<int, QString> units = readUnits(db, year, number);
     const bool daily = rows.value(0, QStringLiteral("TagespauschaleJN")).toInt() != 0;
     int lastPosition = 0;
@@ -283,7 +283,7 @@ QString isoCountry(const QString& laendercode) {
     return two.match(c).hasMatch() ? c : QString();
 }
 
-Document readDocument(Database& db, qint16 year, qint16 number, QStringList* refusals,
+Document readDocument(Database& db, int year, int number, QStringList* refusals,
                       bool* exists) {
     Document d;
     const QString composite = QStringLiteral("%1-%2").arg(year).arg(number);

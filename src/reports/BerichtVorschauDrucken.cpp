@@ -134,8 +134,8 @@ ReportRunResult runReport(const ReportRequest& req, ReportDestination dest,
 }
 
 void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 bytKopien,
-                            qint16 intRechnungsNr, qint16 intJahr, quint8 bytMonat,
-                            const QString& strAnwender, bool bolKopie, qint16 intMandant,
+                            qint32 intRechnungsNr, qint32 intJahr, quint8 bytMonat,
+                            const QString& strAnwender, bool bolKopie, qint32 intMandant,
                             quint8 bytMahnstufe) {
     ReportRequest req;
     req.strBericht = strBericht;
