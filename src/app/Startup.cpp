@@ -3,6 +3,7 @@
 
 #include "InstanceGuard.h"
 #include "Tools.h"
+#include "frmErsterStart.h"
 #include "frmLogin.h"
 #include "frmMDI.h"
 #include "frmSplash.h"
@@ -19,7 +20,10 @@
 namespace zrv {
 
 bool checkDataFilePresent() {
-    if (QFileInfo::exists(ProgramFolder::localDataFile()))
+    // A linked workstation has no file of its own; the connection test finds out
+    // whether the server's file can be reached.
+    if (!ProgramFolder::linkedDataFile().isEmpty() ||
+        QFileInfo::exists(ProgramFolder::localDataFile()))
         return true;
     msgError(QStringLiteral("Die Datenbank wurde nicht gefunden.\r\n"
                             "Bitte überprüfen Sie das Installationsverzeichnis.\r\n"
@@ -39,8 +43,14 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
     Session::LoginSucceeded = false;
     Session::ExitConfirmed = 0;
     Session::StartedFromStartup = false;
-    if (!checkDataFilePresent())
-        return StartResult::Ended;
+    bool linkFirst = false;
+    if (!checkDataFilePresent()) {
+        frmErsterStart first;
+        if (first.exec() != QDialog::Accepted)
+            return StartResult::Ended;
+        linkFirst = first.choice() == frmErsterStart::Choice::Verknuepfen;
+        guard.setProgramFolder(ProgramFolder::path());
+    }
     if (!guard.acquire()) {
         msgInfo(QStringLiteral("Das Programm wurde bereits geladen!"),
                 QStringLiteral("Startvorgang"));
@@ -57,6 +67,14 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
     }
     mdi->show();
 
+    if (linkFirst) {
+        Session::StartedFromStartup = true;
+        if (WindowRegistry::open(QStringLiteral("frmDatenverknuepfung")))
+            return StartResult::Running;
+        Session::ExitConfirmed = 1;
+        mdi->close();
+        return StartResult::Ended;
+    }
     if (!CheckDataConnection()) {
         msgInfo(QStringLiteral("Die Datenverbindung kann nicht hergestellt werden.\r\n"
                                "Das Programm muss die Verbindung erst aufbauen!"),
