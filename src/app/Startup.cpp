@@ -7,6 +7,7 @@
 #include "PasswordStore.h"
 #include "Tools.h"
 #include "Translations.h"
+#include "frmErsterStart.h"
 #include "frmLogin.h"
 #include "frmMDI.h"
 #include "frmSplash.h"
@@ -26,7 +27,10 @@
 namespace zrv {
 
 bool checkDataFilePresent() {
-    if (QFileInfo::exists(ProgramFolder::localDataFile()))
+    // A linked workstation has no file of its own; the connection test finds out
+    // whether the server's file can be reached.
+    if (!ProgramFolder::linkedDataFile().isEmpty() ||
+        QFileInfo::exists(ProgramFolder::localDataFile()))
         return true;
     msgError(QStringLiteral("Die Datenbank wurde nicht gefunden.\r\n"
                             "Bitte überprüfen Sie das Installationsverzeichnis.\r\n"
@@ -70,8 +74,14 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
     Session::LoginSucceeded = false;
     Session::ExitConfirmed = 0;
     Session::StartedFromStartup = false;
-    if (!checkDataFilePresent())
-        return StartResult::Ended;
+    bool linkFirst = false;
+    if (!checkDataFilePresent()) {
+        frmErsterStart first;
+        if (first.exec() != QDialog::Accepted)
+            return StartResult::Ended;
+        linkFirst = first.choice() == frmErsterStart::Choice::Verknuepfen;
+        guard.setProgramFolder(ProgramFolder::path());
+    }
     if (!guard.acquire()) {
         msgInfo(QStringLiteral("Das Programm wurde bereits geladen!"),
                 QStringLiteral("Startvorgang"));
@@ -81,6 +91,17 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         msgInfo(QStringLiteral("In den Windows-Einstellungen für die Bildschirmanzeige ist die "
                                "Schriftgröße nicht auf 'kleine Schriftarten' eingestellt.\r\n"
                                "Dies führt in einigen Bildschirmmasken zu Darstellungsproblemen"));
+    if (linkFirst) {
+        // The first start chose to link to a data file elsewhere.
+        mdi = std::make_unique<frmMDI>();
+        mdi->show();
+        Session::StartedFromStartup = true;
+        if (WindowRegistry::open(QStringLiteral("frmDatenverknuepfung")))
+            return StartResult::Running;
+        Session::ExitConfirmed = 1;
+        mdi->close();
+        return StartResult::Ended;
+    }
     // Without the start picture the sign-in window is the first thing on
     // screen; the main window and the data connection test follow right behind
     // its first frame. The data file's key derivation runs beside the main

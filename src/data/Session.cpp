@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -32,6 +33,9 @@ QString ProgramFolder::resolve(const QString& fromOption, const QString& executa
         return QDir(env).absolutePath();
     if (!executableDir.isEmpty() && QDir(executableDir).exists(QStringLiteral("DB")))
         return QDir(executableDir).absolutePath();
+    const QString chosen = chosenFolder();
+    if (!chosen.isEmpty())
+        return QDir(chosen).absolutePath();
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(data).filePath(QStringLiteral("zrv-tallmark"));
 }
@@ -66,7 +70,31 @@ void ProgramFolder::setLinkedDataFile(const QString& path)
     s.sync();
 }
 QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiteral("Backup")); }
-QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }
+QString ProgramFolder::helpDir()
+{
+    const QString own = QDir(g_folder).filePath(QStringLiteral("Hilfe"));
+    if (QFileInfo::exists(QDir(own).filePath(QStringLiteral("index.html"))))
+        return own;
+    // An installed program brings its help beside its other shared files.
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("../share/zrv-tallmark/hilfe"));
+    if (QFileInfo::exists(QDir(installed).filePath(QStringLiteral("index.html"))))
+        return QDir::cleanPath(installed);
+    return own;
+}
+QString ProgramFolder::chosenFolder()
+{
+    return setting(QStringLiteral("Programmordner"), QString());
+}
+void ProgramFolder::setChosenFolder(const QString& folder)
+{
+    QSettings s(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"));
+    if (folder.isEmpty())
+        s.remove(QStringLiteral("Programmordner"));
+    else
+        s.setValue(QStringLiteral("Programmordner"), QDir(folder).absolutePath());
+    s.sync();
+}
 
 namespace Config {
 namespace {

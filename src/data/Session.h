@@ -23,7 +23,8 @@ struct Session {
 class ProgramFolder {
 public:
     // Resolution order: the explicit option, ZRV_PROGRAMMORDNER, the executable's
-    // folder when it holds DB/, the user's data folder.
+    // folder when it holds DB/, the folder chosen at the first start, the user's
+    // data folder.
     static QString resolve(const QString& fromOption, const QString& executableDir);
     static void set(const QString& folder);
     static QString path();
@@ -40,7 +41,12 @@ public:
     static QString storedLinkedDataFile();
     static void setLinkedDataFile(const QString& path);
     static QString backupDir();  // <folder>/Backup
-    static QString helpDir();    // <folder>/Hilfe
+    // <folder>/Hilfe, or the installed help when the program folder has none.
+    static QString helpDir();
+    // A folder the user chose at the first start (a folder shared by a group, say),
+    // kept in the user's settings ("Programmordner"); empty when none was chosen.
+    static QString chosenFolder();
+    static void setChosenFolder(const QString& folder);
 };
 
 // Settings kept in the per-user settings store ("ZRV Tallmark" / "Settings").

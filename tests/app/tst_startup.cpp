@@ -4,6 +4,7 @@
 #include "app/InstanceGuard.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
+#include "app/frmErsterStart.h"
 #include "app/frmLogin.h"
 #include "app/frmMDI.h"
 #include "app/frmSplash.h"
@@ -63,7 +64,13 @@ class TestStartup : public QObject {
         QTemporaryDir empty;
         ProgramFolder::set(empty.path());
         opt.programFolder = empty.path();
+        bool offered = false;
+        whenModal<frmErsterStart>([&](frmErsterStart* w) {
+            offered = true;
+            w->findChild<QPushButton*>("cmdAbbrechen")->click();
+        });
         QCOMPARE(start(), StartResult::Ended);
+        QVERIFY(offered);
         QVERIFY(!mdi);
         QCOMPARE(f->dialogs()->entries.size(), 1);
         const auto* e = f->dialogs()->last();
