@@ -148,8 +148,8 @@ int benchLookup(int iterations)
     bool ok = verdict(QStringLiteral("Ergebnis richtig (Apostroph gefunden)"),
                       id == 5 && sink == 2 * 2 * iterations + std::max(1, iterations / 10));
     ok &= verdict(QStringLiteral("Median unter 2 ms"), enc.median < 2.0);
-    ok &= verdict(QStringLiteral("höchstens 20x der offenen unverschlüsselten Abfrage"),
-                  ratio <= 20.0);
+    ok &= verdict(QStringLiteral("höchstens 5x der offenen unverschlüsselten Abfrage"),
+                  ratio <= 5.0);
     out().flush();
     return ok ? 0 : 1;
 }
@@ -213,57 +213,56 @@ int benchPlz(const QString& csvArg, int rounds)
                     [&](const QVector<QVariant>&) { ++towns; });
     }));
 
-    // Four lists in a window on screen, as the customer window holds them.
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QList<QComboBox*> lists;
-    for (int i = 0; i < 4; ++i) {
-        lists.append(new QComboBox(&window));
-        layout->addWidget(lists.last());
-    }
-    window.show();
-    QApplication::processEvents();
-
-    std::vector<double> fillMs, paintMs;
-    QElapsedTimer t;
+    // What the user waits for: four new lists, as the customer window holds them,
+    // filled and shown for the first time (a fresh window each round).
+    std::vector<double> firstMs;
+    int counts[4] = {0, 0, 0, 0};
     for (int i = 0; i < rounds; ++i) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QList<QComboBox*> lists;
+        for (int j = 0; j < 4; ++j) {
+            lists.append(new QComboBox(&window));
+            layout->addWidget(lists.last());
+        }
+        QElapsedTimer t;
         t.start();
         PLZOrtEinlesen(lists[0], lists[1], lists[2], lists[3]);
-        fillMs.push_back(t.nsecsElapsed() / 1e6);
-        window.repaint();
+        window.show();
         QApplication::processEvents();
-        paintMs.push_back(t.nsecsElapsed() / 1e6);
+        firstMs.push_back(t.nsecsElapsed() / 1e6);
+        for (int j = 0; j < 4; ++j)
+            counts[j] = lists[j]->count();
     }
-    const Stats fill = stats(fillMs), painted = stats(paintMs);
+    const Stats first = stats(firstMs);
 
-    // The first show of freshly filled lists, where measuring every entry would hurt.
-    QWidget fresh;
-    auto* freshLayout = new QVBoxLayout(&fresh);
-    QList<QComboBox*> freshLists;
-    for (int i = 0; i < 4; ++i) {
-        freshLists.append(new QComboBox(&fresh));
-        freshLayout->addWidget(freshLists.last());
+    // For comparison: filling the same lists again while they are on screen.
+    QWidget shown;
+    auto* shownLayout = new QVBoxLayout(&shown);
+    QList<QComboBox*> shownLists;
+    for (int j = 0; j < 4; ++j) {
+        shownLists.append(new QComboBox(&shown));
+        shownLayout->addWidget(shownLists.last());
     }
-    t.start();
-    PLZOrtEinlesen(freshLists[0], freshLists[1], freshLists[2], freshLists[3]);
-    fresh.show();
+    shown.show();
     QApplication::processEvents();
-    const double firstShow = t.nsecsElapsed() / 1e6;
+    const Stats refill = stats(timeRuns(rounds, [&] {
+        PLZOrtEinlesen(shownLists[0], shownLists[1], shownLists[2], shownLists[3]);
+        shown.repaint();
+        QApplication::processEvents();
+    }));
 
     printStats(QStringLiteral("SELECT PLZ und Orte (gruppiert, roh)"), raw);
-    printStats(QStringLiteral("PLZOrtEinlesen, vier Listen"), fill);
-    printStats(QStringLiteral("PLZOrtEinlesen und Neuzeichnen"), painted);
-    out() << QStringLiteral("  neue Listen füllen und erstmals zeigen          %1 ms\n")
-                 .arg(firstShow, 0, 'f', 3);
-    const double ratio = raw.median > 0 ? fill.median / raw.median : 0;
-    out() << QStringLiteral("  Verhältnis der Mediane                          %1x\n")
+    printStats(QStringLiteral("neue Listen füllen und erstmals zeigen"), first);
+    printStats(QStringLiteral("(zum Vergleich: gezeigte Listen neu füllen)"), refill);
+    const double ratio = raw.median > 0 ? first.median / raw.median : 0;
+    out() << QStringLiteral("  Verhältnis der Mediane (erstes Zeigen / roh)    %1x\n")
                  .arg(ratio, 0, 'f', 2);
     out() << "  " << codes << " Postleitzahlen, " << towns << " Orte je Liste\n";
     bool ok = verdict(QStringLiteral("Listen vollständig"),
-                      lists[0]->count() == codes && lists[1]->count() == codes &&
-                          lists[2]->count() == towns && lists[3]->count() == towns && codes > 0 &&
-                          towns > 0);
-    ok &= verdict(QStringLiteral("unter 0,5 s"), fill.max < 500.0);
+                      counts[0] == codes && counts[1] == codes && counts[2] == towns &&
+                          counts[3] == towns && codes > 0 && towns > 0);
+    ok &= verdict(QStringLiteral("unter 0,5 s"), first.max < 500.0);
     ok &= verdict(QStringLiteral("höchstens 3x des rohen SELECT"), ratio <= 3.0);
     out().flush();
     return ok ? 0 : 1;

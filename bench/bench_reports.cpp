@@ -57,7 +57,7 @@ void fillOffice(Database& db) {
 double medianMs(int nr, const QString& file, int runs, int* pages) {
     ReportRequest req;
     req.strBericht = QStringLiteral("rptRechnung");
-    req.intRechnungsNr = qint16(nr);
+    req.intRechnungsNr = nr;
     req.intJahr = 2026;
     req.intMandant = 1;
     QVector<double> times;

@@ -4,7 +4,8 @@
 # or taken from ZRV_DEMO_KENNWORT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+# Only the program: the tests are built by scripts/test.sh.
+BUILD_TARGET=zrv-tallmark ./scripts/setup.sh
 BIN=${BUILD_DIR:-build}/zrv-tallmark
 DEMO=${ZRV_DEMO_ORDNER:-$PWD/demo}
 if [ ! -f "$DEMO/DB/Daten.mdb" ]; then

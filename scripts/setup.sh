@@ -9,7 +9,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev sqlciph
           fonts-dejavu-core fonts-liberation2 ccache libqpdf-dev qpdf
           openjdk-17-jre-headless libsaxonhe-java libxml2-utils
           libcurl4-openssl-dev python3-aiosmtpd openssl xdg-utils
-          libqrencode-dev zbar-tools qt6-pdf-dev)
+          libqrencode-dev zbar-tools qt6-translations-l10n
+          qt6-pdf-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,4 +28,5 @@ BUILD_DIR=${BUILD_DIR:-build}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# BUILD_TARGET builds only that target (the program, for the demo run).
+cmake --build "$BUILD_DIR" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}

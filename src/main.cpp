@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "app/DatabaseKey.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
 #include "einvoice/IncomingCommand.h"
@@ -5,102 +7,133 @@
 #include "reports/ReportCommand.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <memory>
 
-int main(int argc, char* argv[])
-{
-    // Reports to PDF need no display.
-    bool headless = false;
-    bool create = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        headless |= a == "--bericht" || a == "--ausstellen" || a == "--eingangsrechnung" ||
-                    a.startsWith("--eingangsrechnung=");
-        create |= a == "--neue-datenbank";
-    }
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef ZRV_VERSION
+#define ZRV_VERSION "0"
+#endif
 
-    std::unique_ptr<QCoreApplication> app;
-    if (create)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
+namespace {
+
+using zrv::CommandLineOption;
+using zrv::StartOptions;
+
+// How a value is kept: as text, as a switch, or as a whole number in a range.
+auto asText(QString StartOptions::*field) {
+    return [field](StartOptions& o, const QString& v) {
+        o.*field = v;
+        return QString();
+    };
+}
+auto asSwitch(bool StartOptions::*field) {
+    return [field](StartOptions& o, const QString&) {
+        o.*field = true;
+        return QString();
+    };
+}
+auto asNumber(const QString& name, int StartOptions::*field, int min, int max) {
+    return [=](StartOptions& o, const QString& v) {
+        return zrv::parseWholeNumber(name, v, min, max, &(o.*field));
+    };
+}
+
+// Every option the program knows, in the order the usage text lists them. A
+// command (last column) runs instead of the windows and needs no display.
+QList<CommandLineOption> optionTable() {
+    return {
+        {"programmordner", "ORDNER", "Programmordner mit DB, Backup und Hilfe.",
+         asText(&StartOptions::programFolder)},
+        {"ohne-startbild", "", "Startet ohne Startbild.", asSwitch(&StartOptions::ohneStartbild)},
+        {"neue-datenbank", "", "Legt DB/Daten.mdb neu an (Kennwort des Administrators zweimal).",
+         asSwitch(&StartOptions::newDatabase), zrv::runCreateDataFile},
+        {"demodaten", "", "Mit --neue-datenbank: Beispieldaten anlegen.",
+         asSwitch(&StartOptions::demoData)},
+        {"bericht", "NAME",
+         "Bericht als PDF ausgeben: rptRechnung, rptGutschrift, rptMahnung, rptBuchungsjournal, "
+         "rptTermine.",
+         asText(&StartOptions::report), zrv::runReportCommand},
+        {"ausstellen", "",
+         "Rechnung oder Gutschrift --rechnung JAHR-NR ausstellen (mit Prüfung der "
+         "Pflichtangaben); mit --pdf DATEI die ausgestellte Rechnung schreiben.",
+         asSwitch(&StartOptions::ausstellen), zrv::runIssueCommand},
+        {"pdf", "DATEI", "Ziel-PDF-Datei des Berichts.", asText(&StartOptions::pdfFile)},
+        {"rechnung", "JAHR-NR", "Rechnung, zum Beispiel 2026-17.", asText(&StartOptions::rechnung)},
+        {"mandant", "NR", "Nummer des Mandanten, dessen Briefkopf gedruckt wird.",
+         [](StartOptions& o, const QString& v) {
+             // Whether it names a Mandant is the command's check (exit 3).
+             o.mandantText = v;
+             if (!zrv::parseWholeNumber("mandant", v, 1, 32767, &o.mandant).isEmpty())
+                 o.mandant = -1;
+             return QString();
+         }},
+        {"jahr", "JAHR", "Jahr des Buchungsjournals oder der Terminliste.",
+         asNumber("jahr", &StartOptions::jahr, 1, 9999)},
+        {"monat", "MONAT", "Monat (1-12).", asNumber("monat", &StartOptions::monat, 1, 12)},
+        {"anwender", "NAME", "Anwender der Terminliste.", asText(&StartOptions::anwender)},
+        {"mahnstufe", "STUFE", "Mahnstufe (1-3).",
+         asNumber("mahnstufe", &StartOptions::mahnstufe, 1, 3)},
+        {"kopie", "", "Bericht als Kopie drucken.", asSwitch(&StartOptions::kopie)},
+        {"eingangsrechnung", "DATEI",
+         "E-Rechnung (XRechnung, ZUGFeRD) einlesen, prüfen und ins Buchungsjournal buchen.",
+         asText(&StartOptions::eingangsrechnung),
+         [](const StartOptions& o) {
+             return zrv::runIncomingInvoiceCommand(o.eingangsrechnung, o.anwender);
+         }},
+        {"datensicherung", "", "Legt eine geprüfte Datensicherung an.",
+         asSwitch(&StartOptions::datensicherung), zrv::runBackupCommand},
+        {"ziel", "ORDNER", "Mit --datensicherung: eine weitere Kopie in diesen Ordner.",
+         asText(&StartOptions::ziel)},
+        {"wiederherstellen", "DATEI",
+         "Stellt die Datensicherung DATEI wieder her (mit --anwender, Kennwort über die "
+         "Standardeingabe).",
+         asText(&StartOptions::wiederherstellen), zrv::runRestoreCommand},
+    };
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QList<CommandLineOption> table = optionTable();
+    const zrv::CommandLine cl = zrv::parseCommandLine(args, table);
+    const QString usage = zrv::usageText(QStringLiteral("zrv-tallmark"), table);
+    if (!cl.error.isEmpty()) {
+        QTextStream(stderr) << cl.error << "\n\n" << usage;
+        return zrv::ExitCode::Usage;
+    }
+    if (cl.help) {
+        QTextStream(stdout) << usage;
+        return zrv::ExitCode::Done;
+    }
+    if (cl.version) {
+        QTextStream(stdout) << "zrv-tallmark " ZRV_VERSION "\n";
+        return zrv::ExitCode::Done;
+    }
+
+    // Commands need no display.
+    if (cl.command && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZRV Tallmark"));
     QCoreApplication::setApplicationName(QStringLiteral("ZRV Tallmark"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZRV_VERSION));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("ZRV Tallmark – Rechnungen und Büro"));
-    p.addHelpOption();
-    const QCommandLineOption folder(QStringLiteral("programmordner"),
-                                    QStringLiteral("Programmordner mit DB, Backup und Hilfe."),
-                                    QStringLiteral("ordner"));
-    const QCommandLineOption newDb(QStringLiteral("neue-datenbank"),
-                                   QStringLiteral("Legt DB/Daten.mdb neu an."));
-    const QCommandLineOption demo(QStringLiteral("demodaten"),
-                                  QStringLiteral("Mit --neue-datenbank: Beispieldaten anlegen."));
-    const QCommandLineOption report(QStringLiteral("bericht"),
-                                    QStringLiteral("Bericht als PDF ausgeben."),
-                                    QStringLiteral("name"));
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Ziel-PDF-Datei."),
-                                 QStringLiteral("datei"));
-    const QCommandLineOption rechnung(QStringLiteral("rechnung"),
-                                      QStringLiteral("Rechnung als JAHR-NR."),
-                                      QStringLiteral("jahr-nr"));
-    const QCommandLineOption mandant(QStringLiteral("mandant"), QStringLiteral("Mandant-Nr."),
-                                     QStringLiteral("n"));
-    const QCommandLineOption jahr(QStringLiteral("jahr"), QStringLiteral("Jahr."),
-                                  QStringLiteral("jahr"));
-    const QCommandLineOption monat(QStringLiteral("monat"), QStringLiteral("Monat (1-12)."),
-                                   QStringLiteral("monat"));
-    const QCommandLineOption anwender(QStringLiteral("anwender"), QStringLiteral("Anwender."),
-                                      QStringLiteral("name"));
-    const QCommandLineOption mahnstufe(QStringLiteral("mahnstufe"), QStringLiteral("Mahnstufe."),
-                                       QStringLiteral("stufe"));
-    const QCommandLineOption kopie(QStringLiteral("kopie"), QStringLiteral("Als Kopie drucken."));
-    const QCommandLineOption ausstellen(
-        QStringLiteral("ausstellen"),
-        QStringLiteral("Rechnung --rechnung JAHR-NR ausstellen (mit Prüfung); mit --pdf DATEI "
-                       "die ausgestellte Rechnung schreiben."));
-    const QCommandLineOption noSplash(QStringLiteral("ohne-startbild"),
-                                      QStringLiteral("Startet ohne Startbild."));
-    const QCommandLineOption eingang(QStringLiteral("eingangsrechnung"),
-                                     QStringLiteral("E-Rechnung (XRechnung, ZUGFeRD) einlesen, "
-                                                    "prüfen und ins Buchungsjournal buchen."),
-                                     QStringLiteral("datei"));
-    p.addOptions({folder, newDb, demo, report, pdf, rechnung, mandant, jahr, monat, anwender,
-                  mahnstufe, kopie, ausstellen, noSplash, eingang});
-    p.process(*app);
-
-    zrv::StartOptions opt;
-    opt.programFolder = zrv::ProgramFolder::resolve(p.value(folder),
-                                                    QCoreApplication::applicationDirPath());
+    StartOptions opt = cl.options;
+    opt.programFolder =
+        zrv::ProgramFolder::resolve(opt.programFolder, QCoreApplication::applicationDirPath());
     zrv::ProgramFolder::set(opt.programFolder);
-    opt.newDatabase = p.isSet(newDb);
-    opt.demoData = p.isSet(demo);
-    opt.report = p.value(report);
-    opt.pdfFile = p.value(pdf);
-    opt.rechnung = p.value(rechnung);
-    opt.mandant = p.value(mandant).toInt();
-    opt.jahr = p.value(jahr).toInt();
-    opt.monat = p.value(monat).toInt();
-    opt.anwender = p.value(anwender);
-    opt.mahnstufe = p.value(mahnstufe).toInt();
-    opt.kopie = p.isSet(kopie);
-    opt.ausstellen = p.isSet(ausstellen);
-    opt.ohneStartbild = p.isSet(noSplash);
-
-    if (opt.newDatabase)
-        return zrv::runCreateDataFile(opt);
-    if (opt.ausstellen)
-        return zrv::runIssueCommand(opt);
-    if (!opt.report.isEmpty())
-        return zrv::runReportCommand(opt);
-    if (p.isSet(eingang))
-        return zrv::runIncomingInvoiceCommand(p.value(eingang), opt.anwender);
+    if (!opt.ziel.isEmpty() && !opt.datensicherung) {
+        QTextStream(stderr) << "--ziel gilt nur mit --datensicherung.\n\n" << usage;
+        return zrv::ExitCode::Usage;
+    }
+    if (!opt.newDatabase)
+        zrv::loadDatabasePassword();
+    if (cl.command)
+        return cl.command(opt);
     return zrv::runStartup(opt);
 }

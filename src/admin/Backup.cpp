@@ -1,163 +1,279 @@
 #include "Backup.h"
 
+#include "BackupFiles.h"
+#include "BackupFolder.h"
+#include "BackupSettings.h"
+#include "Generations.h"
+
 #include "data/Database.h"
+#include "data/ErrorLog.h"
+#include "data/FileSafety.h"
 #include "data/Session.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <filesystem>
+
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zrv {
 
 namespace {
-QString errnoText(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message()); }
+const QString kFunction = QStringLiteral("Datensicherung");
 
-std::filesystem::path fsPath(const QString& p) { return std::filesystem::path(p.toStdU16String()); }
-
-// A missing file is no failure: QFile::remove reports both alike, so ask first.
-void removeIfPresent(const QString& path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw DbError(Err::FileInUse, QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.")
-                                          .arg(QDir::toNativeSeparators(path)));
+BackupOutcome fail(BackupOutcome::Kind kind, const QString& text, const QString& generation = {}) {
+    return {kind, text, generation};
 }
 
-void copyFile(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::copy_file(fsPath(from), fsPath(to),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw DbError(Err::FileNotFound, QStringLiteral("%1 (%2)").arg(
-                                             errnoText(ec), QDir::toNativeSeparators(to)));
+// The German reading of an engine failure while the live file is read.
+BackupOutcome dataFailure(const DbError& e, const QString& liveFile) {
+    LogError(e, QStringLiteral("Fehler beim Sichern der Datendatei"), kFunction);
+    if (e.number() == Err::TableLocked)
+        return fail(BackupOutcome::InUse, systemErrorText(e.number()));
+    if (e.number() == Err::WrongPassword)
+        return fail(BackupOutcome::DataUnusable,
+                    QStringLiteral("Die Datendatei '%1' lässt sich mit dem Datenbankkennwort "
+                                   "nicht öffnen.")
+                        .arg(QDir::toNativeSeparators(liveFile)));
+    return fail(BackupOutcome::DataUnusable,
+                QStringLiteral("Die Datendatei '%1' kann nicht gelesen werden: %2")
+                    .arg(QDir::toNativeSeparators(liveFile), systemErrorText(e.number())));
 }
 
-// Copies next to the target first and renames over it, so that the live file
-// is never missing, not even when the copy fails half-way.
-void replaceFile(const QString& from, const QString& target)
-{
-    const QString fresh = target + QStringLiteral(".neu");
-    copyFile(from, fresh);
-    std::error_code ec;
-    std::filesystem::rename(fsPath(fresh), fsPath(target), ec);
-    if (ec) {
-        QFile::remove(fresh);
-        throw DbError(Err::FileInUse, errnoText(ec));
+// Moves a copy that failed its check out of the way, so it is never taken
+// for a backup, but kept for whoever wants to look at it.
+QString setAside(const QString& tmp, const QString& backupDir, const QString& name) {
+    const QString folder = rejectedFolder(backupDir);
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(name);
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        removeDatabaseFile(tmp);
+        return {};
     }
+    removeQuietly(tmp + QStringLiteral("-journal"));
+    return target;
 }
 
-// Holds the live file for itself: no waiting, another user means "in use".
-void lockExclusive(Database& db)
-{
-    sqlite3_busy_timeout(db.handle(), 0);
-    db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-}
-
-void exportInto(Database& db, const QString& target, const QString& password)
-{
-    removeIfPresent(target);
-    // The connection may not create files; an empty file is taken as a new database.
-    QFile empty(target);
-    if (!empty.open(QIODevice::WriteOnly))
-        throw DbError(Err::FileNotFound, empty.errorString());
-    empty.close();
-    db.exec(QStringLiteral("ATTACH DATABASE ? AS kompakt KEY ?"), {target, password});
+// A copy of a checked file under its final name, checked once more after writing.
+void placeCopy(const QString& from, const QString& to) {
+    const QString tmp = to + QStringLiteral(".tmp");
+    removeQuietly(tmp);
     try {
-        const int version = db.scalar(QStringLiteral("PRAGMA main.user_version")).toInt();
-        lockExclusive(db);
-        db.scalar(QStringLiteral("SELECT sqlcipher_export('kompakt')"));
-        db.exec(QStringLiteral("PRAGMA kompakt.user_version = %1").arg(version));
-        db.commit();
+        const QByteArray written = copyFileDurably(from, tmp);
+        if (fileSha256(tmp) != written || fileSha256(from) != written)
+            throw FileError(EIO, QStringLiteral("Die Kopie '%1' stimmt nicht mit der Sicherung "
+                                                "überein: %2")
+                                     .arg(QDir::toNativeSeparators(to), fileErrorReason(EIO)));
+        renameDurably(tmp, to);
     } catch (...) {
-        if (!sqlite3_get_autocommit(db.handle()))
-            db.rollback();
-        db.exec(QStringLiteral("DETACH DATABASE kompakt"));
-        QFile::remove(target);
+        removeQuietly(tmp);
         throw;
     }
-    db.exec(QStringLiteral("DETACH DATABASE kompakt"));
+}
+
+// Copies of the document archives for a new generation. A year whose file did
+// not change since the last generation keeps that generation's copy.
+QList<ArchiveCopy> backupArchives(const QString& liveFile, const QString& backupDir,
+                                  const QString& stamp, const QString& key,
+                                  QString* rejected) {
+    const QStringList older = generationFiles(backupDir);
+    const QList<ArchiveCopy> previous =
+        older.isEmpty() ? QList<ArchiveCopy>() : readArchiveList(older.first()).copies;
+    QList<ArchiveCopy> copies;
+    const QDir dir(backupDir);
+    for (const ArchiveFile& a : archiveFiles(QFileInfo(liveFile).absolutePath())) {
+        const QFileInfo info(a.path);
+        ArchiveCopy copy{a.year, {}, info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
+        bool reused = false;
+        for (const ArchiveCopy& p : previous)
+            if (p.year == a.year && p.sourceSize == copy.sourceSize &&
+                p.sourceModified == copy.sourceModified && QFileInfo::exists(dir.filePath(p.file))) {
+                copies.append(p);
+                reused = true;
+                break;
+            }
+        if (reused)
+            continue;
+        dir.mkpath(QStringLiteral("Archiv"));
+        copy.file = QStringLiteral("Archiv/Archiv-%1_%2.mdb").arg(a.year).arg(stamp);
+        const QString target = dir.filePath(copy.file);
+        const QString tmp = target + QStringLiteral(".tmp");
+        exportEncrypted(a.path, key, tmp, key);
+        const CopyCheck check = checkCopy(tmp, key, false);
+        if (!check.ok) {
+            setAside(tmp, backupDir, QFileInfo(target).fileName());
+            *rejected = QStringLiteral("Die Archivdatei '%1': %2")
+                            .arg(QDir::toNativeSeparators(a.path), check.problem);
+            return {};
+        }
+        copy.sha256 = fileSha256(tmp);
+        renameDurably(tmp, target);
+        copies.append(copy);
+    }
+    return copies;
+}
+
+void appendRecord(const QString& backupDir, const QString& line) {
+    const QString path = QDir(backupDir).filePath(QStringLiteral("Backup.txt"));
+    if (!QFileInfo::exists(path))
+        createPrivateFile(path);
+    QFile record(path);
+    if (!record.open(QIODevice::Append | QIODevice::Text))
+        throwFileError(EACCES, QStringLiteral("Die Datei kann nicht geschrieben werden"), path);
+    QTextStream out(&record);
+    out << line << "\n\n";
+    out.flush();
+    if (record.error() != QFileDevice::NoError || ::fsync(record.handle()) != 0)
+        throwFileError(ENOSPC, QStringLiteral("Die Datei kann nicht geschrieben werden"), path);
+}
+
+// The backup counts already; what follows must not hold it up for long, so a
+// file another program keeps busy is simply left as it is this time.
+void afterGoodBackup(const BackupPlan& plan, const QDateTime& made) {
+    DatabasePtr db;
+    try {
+        db = Database::open(plan.liveFile, Config::databasePassword());
+        sqlite3_busy_timeout(db->handle(), 2000);
+        rotateGenerations(plan.backupDir, BackupSettings::keptGenerations(*db));
+        BackupSettings::setLastBackup(*db, made);
+    } catch (const DbError& e) {
+        if (e.number() != Err::TableLocked)
+            LogError(e, QStringLiteral("Fehler nach der Datensicherung"), kFunction);
+        return;
+    }
+    if (!plan.compactLive)
+        return;
+    try {
+        // Nobody else works on the file: compacting it in place keeps the file
+        // itself (owner, mode, other connections' view of it) as it is.
+        sqlite3_busy_timeout(db->handle(), 0);
+        db->exec(QStringLiteral("VACUUM"));
+    } catch (const DbError&) {
+        // someone came after all; the file stays as it is
+    }
+}
+
+void copyGeneration(const QString& generation, const QList<ArchiveCopy>& archives,
+                    const QString& backupDir, const QString& folder) {
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        throwFileError(errno, QStringLiteral("Das Zielverzeichnis ist nicht erreichbar"), folder);
+    if (!S_ISDIR(st.st_mode))
+        throwFileError(ENOTDIR, QStringLiteral("Das Zielverzeichnis ist nicht erreichbar"), folder);
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(backupDir).canonicalFilePath())
+        throw FileError(EEXIST, QStringLiteral("Das Zielverzeichnis ist das Backup-Verzeichnis "
+                                               "selbst."));
+    const QDir dir(folder);
+    placeCopy(generation, dir.filePath(QStringLiteral("Daten.mdb")));
+    for (const ArchiveCopy& a : archives)
+        placeCopy(QDir(backupDir).filePath(a.file), dir.filePath(archiveFileName(a.year)));
 }
 } // namespace
 
-void compactDataFile(const QString& source, const QString& target, const QString& password)
-{
-    auto db = Database::open(source, password);
-    exportInto(*db, target, password);
-}
-
-QString backupRecordLine(const QString& user)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
+QString backupRecordLine(const QString& user, const QDateTime& when) {
     return QStringLiteral("Letzte Sicherung erfolgte am: ") +
-           locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" um: ") +
-           locale.toString(now.time(), QLocale::LongFormat) +
-           QStringLiteral(" durch den Anwender: ") + user;
+           when.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um: ") +
+           when.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" durch den Anwender: ") +
+           user;
 }
 
-BackupOutcome runBackup(const BackupPlan& plan,
-                        const std::function<void(const QString&)>& progress)
-{
-    const QDir backup(plan.backupDir);
-    const QString tmp = QFileInfo(plan.liveFile).dir().filePath(QStringLiteral("Daten.tmp"));
-    const QString copy = backup.filePath(QStringLiteral("Daten.mdb"));
-    const QString password = Config::databasePassword();
-
-    DatabasePtr live;
-    qint64 versionAfterExport = 0;
+BackupOutcome runBackup(const BackupPlan& plan, const Progress& progress) {
+    const QString key = Config::databasePassword();
+    if (!QFileInfo::exists(plan.liveFile))
+        return fail(BackupOutcome::DataUnusable,
+                    QStringLiteral("Die Datendatei '%1' gibt es nicht.")
+                        .arg(QDir::toNativeSeparators(plan.liveFile)));
+    std::unique_ptr<BackupFolder> folder;
     try {
-        live = Database::open(plan.liveFile, password);
-        exportInto(*live, tmp, password);
-        versionAfterExport = live->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
-        // Kept until the compacted file is in place: a write by someone else in
-        // between would be lost with the old file.
-        lockExclusive(*live);
-        if (live->scalar(QStringLiteral("PRAGMA data_version")).toLongLong() != versionAfterExport)
-            throw DbError(Err::TableLocked, QStringLiteral("Die Datei wurde inzwischen geändert."));
-    } catch (const DbError& e) {
-        QFile::remove(tmp);
-        if (e.number() == Err::TableLocked || e.number() == Err::FileInUse)
-            return {BackupOutcome::InUse, e.text()};
-        return {BackupOutcome::Failed, e.text()};
+        folder = std::make_unique<BackupFolder>(plan.backupDir, plan.liveFile, key);
+    } catch (const FileError& e) {
+        return fail(BackupOutcome::NotWritable, e.text());
     }
+    if (!folder->locked())
+        return fail(BackupOutcome::Busy, kBusyText);
+    return runBackupIn(*folder, plan, progress);
+}
 
-    try {
-        if (!backup.exists() && !QDir().mkpath(backup.path()))
-            throw DbError(Err::FileNotFound,
-                          QStringLiteral("Das Verzeichnis '%1' kann nicht angelegt werden.")
-                              .arg(QDir::toNativeSeparators(backup.path())));
-        removeIfPresent(copy);
+BackupOutcome runBackupIn(BackupFolder&, const BackupPlan& plan, const Progress& progress) {
+    const auto say = [&](const QString& text) {
         if (progress)
-            progress(QStringLiteral("Daten in das Backup-Verzeichnis kopieren"));
-        copyFile(tmp, copy);
-        removeIfPresent(tmp);
-        replaceFile(copy, plan.liveFile);
-        live->rollback();
-        live.reset();
+            progress(text);
+    };
+    const QString key = Config::databasePassword();
+    const QDateTime made = QDateTime::currentDateTime();
+    const QString generation = newGenerationPath(plan.backupDir, made);
+    const QString tmp = generation + QStringLiteral(".tmp");
+    const QString stamp = QFileInfo(generation).completeBaseName().mid(6);
+    QList<ArchiveCopy> archives;
+    say(QStringLiteral("Datensicherung wird angelegt ..."));
+    try {
+        exportEncrypted(plan.liveFile, key, tmp, key);
+        say(QStringLiteral("Datensicherung wird geprüft ..."));
+        const CopyCheck check = checkCopy(tmp, key, true);
+        if (!check.ok) {
+            LogError(Err::General, check.detail, QStringLiteral("Datensicherung fehlerhaft"),
+                     kFunction, QDateTime::currentDateTime(), plan.user);
+            const QString aside = setAside(tmp, plan.backupDir, QFileInfo(generation).fileName());
+            return fail(BackupOutcome::CheckFailed,
+                        QStringLiteral("Die neue Datensicherung hat die Prüfung nicht bestanden: "
+                                       "%1\r\nSie wurde beiseitegelegt: %2")
+                            .arg(check.problem, QDir::toNativeSeparators(aside)));
+        }
+        QString rejected;
+        archives = backupArchives(plan.liveFile, plan.backupDir, stamp, key, &rejected);
+        if (!rejected.isEmpty()) {
+            removeDatabaseFile(tmp);
+            return fail(BackupOutcome::CheckFailed,
+                        QStringLiteral("Die neue Datensicherung hat die Prüfung nicht bestanden: ") +
+                            rejected);
+        }
+        writeArchiveList(generation, archives);
+        renameDurably(tmp, generation);
+        say(QStringLiteral("Daten in das Backup-Verzeichnis kopieren"));
+        placeCopy(generation, QDir(plan.backupDir).filePath(QStringLiteral("Daten.mdb")));
+        appendRecord(plan.backupDir, backupRecordLine(plan.user, made));
     } catch (const DbError& e) {
-        QFile::remove(tmp);
-        return {BackupOutcome::Failed, e.text()};
+        removeDatabaseFile(tmp);
+        removeQuietly(archiveListPath(generation));
+        return dataFailure(e, plan.liveFile);
+    } catch (const FileError& e) {
+        removeDatabaseFile(tmp);
+        if (!QFileInfo::exists(generation))
+            removeQuietly(archiveListPath(generation));
+        return fail(BackupOutcome::NotWritable, e.text(),
+                    QFileInfo::exists(generation) ? generation : QString());
     }
+    afterGoodBackup(plan, made);
 
     if (!plan.copyFolder.isEmpty()) {
+        say(QStringLiteral("Daten in das Zielverzeichnis kopieren ..."));
         try {
-            copyFile(copy, QDir(plan.copyFolder).filePath(QStringLiteral("Daten.mdb")));
-        } catch (const DbError& e) {
-            return {BackupOutcome::BadPath, e.text()};
+            copyGeneration(generation, archives, plan.backupDir, plan.copyFolder);
+        } catch (const FileError& e) {
+            return fail(BackupOutcome::CopyFailed, e.text(), generation);
         }
     }
+    return {BackupOutcome::Done, {}, generation};
+}
 
-    QFile record(backup.filePath(QStringLiteral("Backup.txt")));
-    if (!record.open(QIODevice::Append | QIODevice::Text))
-        return {BackupOutcome::Failed, record.errorString()};
-    QTextStream out(&record);
-    out << backupRecordLine(plan.user) << "\n\n";
-    return {};
+void makeStructureCopy(const QString& liveFile, const QString& backupDir) {
+    const QString key = Config::databasePassword();
+    BackupFolder folder(backupDir, liveFile, key);
+    if (!folder.locked())
+        throw FileError(EBUSY, kBusyText);
+    const QString target = QDir(backupDir).filePath(QStringLiteral("ZRV.MDB"));
+    const QString tmp = target + QStringLiteral(".tmp");
+    exportEncrypted(liveFile, key, tmp, key);
+    const CopyCheck check = checkCopy(tmp, key, true);
+    if (!check.ok) {
+        removeDatabaseFile(tmp);
+        throw FileError(EIO, check.problem);
+    }
+    renameDurably(tmp, target);
 }
 
 } // namespace zrv

@@ -1,5 +1,7 @@
+#include "frmDatenbankkennwort.h"
 #include "frmDatensicherung.h"
 #include "frmDatenverknuepfung.h"
+#include "frmWiederherstellen.h"
 
 #include "ui/EditWindow.h"
 #include "ui/WindowRegistry.h"
@@ -11,6 +13,8 @@ void registerBackupWindows() {
                         [] { singleWindow<frmDatensicherung>()->Aufruf(0); });
     WindowRegistry::add(QStringLiteral("frmDatenverknuepfung"),
                         [] { singleWindow<frmDatenverknuepfung>()->Aufruf(); });
+    WindowRegistry::add(QStringLiteral("mnuWiederherstellen"), &frmWiederherstellen::open);
+    WindowRegistry::add(QStringLiteral("mnuDatenbankkennwort"), &frmDatenbankkennwort::open);
 }
 
 } // namespace zrv

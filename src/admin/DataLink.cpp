@@ -26,25 +26,22 @@ QString ChooseServerFolder(QWidget* owner, const QString& titleSuffix)
 
 bool LinkDataTables(const QString& serverDataFile, QWidget* owner)
 {
-    try {
-        const QString password = Config::databasePassword();
-        Database::open(ProgramFolder::localDataFile(), password);
-        auto server = Database::open(serverDataFile, password);
-        // Only a data file of the program is taken: the link covers every table.
-        if (!server->tableExists(QStringLiteral("Anwender")))
-            throw DbError(Err::FileNotFound, QStringLiteral("Keine Datendatei des Programms."));
-        ProgramFolder::setLinkedDataFile(serverDataFile);
-        SetReportConnection();
-        return true;
-    } catch (const DbError& e) {
-        if (e.number() == Err::FileNotFound) {
-            msgError(QStringLiteral("In dem gewählten Verzeichnis befindet nicht die Serverdatenbank."),
-                     kMsgTitle, owner);
-            return false;
-        }
-        LogError(e, QStringLiteral("Fehler Bericht Verknüpfen der Daten"), QStringLiteral("DatenTabellenVerknuepfen;"));
+    // Every way a file can be unfit is told in German and logged: at start-up
+    // the data file's own log may be the one that cannot be reached, and then
+    // the row goes to the text log beside it.
+    const DataFileCheck check = checkDataFile(serverDataFile, Config::databasePassword(), true);
+    if (check.problem != DataFileProblem::None) {
+        LogError(check.number, check.engineText + QStringLiteral(" (") + serverDataFile +
+                     QStringLiteral(")"),
+                 QStringLiteral("Fehler Bericht Verknüpfen der Daten"),
+                 QStringLiteral("DatenTabellenVerknuepfen;"), QDateTime::currentDateTime(),
+                 Session::CurrentUser);
+        msgError(dataFileProblemText(check.problem), kMsgTitle, owner);
         return false;
     }
+    // The running program stays on the file its user signed in on.
+    ProgramFolder::setLinkedDataFile(serverDataFile);
+    return true;
 }
 
 void closeChildWindow(QWidget* w)

@@ -9,9 +9,9 @@ namespace zrv {
 // trailing separator, or empty text when the user cancels.
 QString ChooseServerFolder(QWidget* owner, const QString& titleSuffix);
 
-// Points this installation at the server's data file: from now on every table is
-// read and written there. False (after a message or a log entry) when the file
-// is not a reachable data file of the program.
+// Points this installation at the server's data file: from the next start on
+// every table is read and written there. False (after a German message that
+// says why, and a log entry) when the file cannot serve as the data file.
 bool LinkDataTables(const QString& serverDataFile, QWidget* owner = nullptr);
 
 // Closes a window whether it sits in the main window or stands alone.

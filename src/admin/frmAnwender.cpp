@@ -91,7 +91,7 @@ void AnwenderLesen(QComboBox* list) {
             names.append(r.value(i, QStringLiteral("Anwender")).toString());
         list->addItems(names);
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Anwender konnte nicht ermittelt werden"),
+        LogError(e.number(), e.engineText(), QStringLiteral("Anwender konnte nicht ermittelt werden"),
                  QStringLiteral("AnwenderLesen"), QDateTime::currentDateTime(),
                  QStringLiteral("Kein Anwender"));
     }
@@ -119,7 +119,7 @@ frmAnwender::frmAnwender(QWidget* parent) : QWidget(parent) {
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPasswort"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(30);
+    m_password->setMaxLength(kMaxPasswordLength);
     m_password->setToolTip(QStringLiteral("Kennwort des Anwenders ..."));
 
     m_restricted = new QRadioButton(QStringLiteral("Eingeschränkt"), this);

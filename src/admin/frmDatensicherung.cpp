@@ -1,9 +1,13 @@
 #include "frmDatensicherung.h"
 
 #include "Backup.h"
+#include "BackupSettings.h"
+#include "BackupUi.h"
 #include "DataLink.h"
 
 #include "data/DbError.h"
+#include "data/ErrorLog.h"
+#include "data/FileSafety.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
@@ -11,11 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace zrv {
@@ -57,6 +63,25 @@ frmDatensicherung::frmDatensicherung(QWidget* parent) : QWidget(parent) {
     m_cmdErzeugen->setVisible(false);
     connect(m_cmdErzeugen, &QPushButton::clicked, this, &frmDatensicherung::cmdErzeugen_Click);
 
+    m_generations = new QSpinBox(this);
+    m_generations->setObjectName(QStringLiteral("txtGenerationen"));
+    m_generations->setRange(1, 999);
+    m_generations->setToolTip(QStringLiteral("So viele Sicherungen werden aufbewahrt; ältere "
+                                             "werden nach einer neuen Sicherung gelöscht."));
+    m_reminderDays = new QSpinBox(this);
+    m_reminderDays->setObjectName(QStringLiteral("txtErinnerung"));
+    m_reminderDays->setRange(1, 365);
+    m_reminderDays->setSuffix(QStringLiteral(" Tagen"));
+    m_reminderDays->setToolTip(QStringLiteral("Ist die letzte Sicherung älter, erinnert das "
+                                              "Programm nach der Anmeldung und beim Beenden."));
+    for (QSpinBox* box : {m_generations, m_reminderDays}) {
+        box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 14);
+        connect(box, &QSpinBox::editingFinished, this, &frmDatensicherung::saveSettings);
+    }
+    auto* settings = new QFormLayout;
+    settings->addRow(QStringLiteral("Aufzubewahrende Sicherungen:"), m_generations);
+    settings->addRow(QStringLiteral("Erinnern nach:"), m_reminderDays);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_cmdErzeugen);
     buttons->addStretch(1);
@@ -67,6 +92,7 @@ frmDatensicherung::frmDatensicherung(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_opt[0]);
     layout->addWidget(m_opt[1]);
     layout->addWidget(m_txtBackup);
+    layout->addLayout(settings);
     layout->addLayout(buttons);
 
     setupChildWindow(this, QStringLiteral("frmDatensicherung"), QStringLiteral("Datensicherung"));
@@ -82,7 +108,46 @@ void frmDatensicherung::Aufruf(int mode) {
     m_cmdErzeugen->setVisible(mode == 1);
     SetStatusText(QStringLiteral("Datensicherung durchführen..."));
     m_txtBackup->setText(backupFolderText());
+    loadSettings();
     showFixedChildWindow(this);
+}
+
+void frmDatensicherung::loadSettings() {
+    try {
+        auto db = OpenDataFile();
+        m_savedGenerations = BackupSettings::keptGenerations(*db);
+        m_savedReminderDays = BackupSettings::reminderDays(*db);
+        m_generations->setValue(m_savedGenerations);
+        m_reminderDays->setValue(m_savedReminderDays);
+    } catch (const DbError& e) {
+        LogError(e, QStringLiteral("Fehler beim Lesen der Einstellungen"),
+                 QStringLiteral("Form_Load;Formular=Datensicherung"));
+    }
+    // The office's settings are the administrator's to change.
+    m_generations->setEnabled(Session::IsAdmin);
+    m_reminderDays->setEnabled(Session::IsAdmin);
+}
+
+void frmDatensicherung::saveSettings() {
+    if (!Session::IsAdmin || (m_generations->value() == m_savedGenerations &&
+                              m_reminderDays->value() == m_savedReminderDays))
+        return;
+    try {
+        auto db = OpenDataFile();
+        BackupSettings::setKeptGenerations(*db, m_generations->value());
+        BackupSettings::setReminderDays(*db, m_reminderDays->value());
+        m_savedGenerations = m_generations->value();
+        m_savedReminderDays = m_reminderDays->value();
+    } catch (const DbError& e) {
+        LogError(e, QStringLiteral("Fehler beim Speichern der Einstellungen"),
+                 QStringLiteral("saveSettings;Formular=Datensicherung"));
+        msgError(QStringLiteral("Die Einstellungen der Datensicherung konnten nicht gespeichert "
+                                "werden.\r\n") +
+                     systemErrorText(e.number()),
+                 kMsgTitle, this);
+        return;
+    }
+    showBackupReminder();
 }
 
 void frmDatensicherung::optDatensicherung_Click(int index) {
@@ -91,57 +156,38 @@ void frmDatensicherung::optDatensicherung_Click(int index) {
         return;
     }
     const QString folder = ChooseServerFolder(this, QStringLiteral("Verknüpfung"));
+    // Cancelling the choice cancels the copy: the backup is never copied onto itself.
+    if (folder.isEmpty())
+        m_opt[0]->setChecked(true);
     m_txtBackup->setText(folder.isEmpty() ? backupFolderText() : folder);
 }
 
 void frmDatensicherung::cmdBackup_Click() {
-    const bool withCopy = m_opt[1]->isChecked();
-    BackupPlan plan{ProgramFolder::dataFile(), ProgramFolder::backupDir(),
-                    withCopy ? m_txtBackup->text() : QString(), Session::CurrentUser};
-    BackupOutcome outcome;
-    {
-        WaitCursor wait;
-        outcome = runBackup(plan, [this](const QString& text) {
+    saveSettings();
+    const QString copyFolder = m_opt[1]->isChecked() ? m_txtBackup->text() : QString();
+    const BackupOutcome::Kind kind =
+        backupWithMessages(this, copyFolder, [this](const QString& text) {
             m_lblDat->setText(text);
             m_lblDat->repaint();
         });
-    }
-    switch (outcome.kind) {
-    case BackupOutcome::Done:
-        msgInfo(withCopy ? QStringLiteral("Datensicherung erfolgreich durchgeführt!\r\n"
-                                          "Die Datenbank wurde in das Zielverzeichnis kopiert!")
-                         : QStringLiteral("Datensicherung erfolgreich durchgeführt!"),
-                kMsgTitle, this);
+    m_lblDat->setText(
+        QStringLiteral("Klicken Sie auf Durchführen, um die Datenbank zu sichern."));
+    if (kind == BackupOutcome::Done || kind == BackupOutcome::InUse)
         closeChildWindow(this);
-        return;
-    case BackupOutcome::InUse:
-        msgError(QStringLiteral("Die Datenbank ist exklusiv in Benutzung.\r\n"
-                                "Bitte führen Sie diese Funktion nach Programmstart aus."),
-                 kMsgTitle, this);
-        closeChildWindow(this);
-        return;
-    case BackupOutcome::BadPath:
-        msgError(QStringLiteral("Die Datei konnte nicht kopiert werden.\r\n"
-                                "Netzwerkpfad konnte nicht ermittelt werden!"),
-                 kMsgTitle, this);
-        return;
-    case BackupOutcome::Failed:
-        msgError(QStringLiteral("Es trat ein Fehler bei der Datensicherung auf!\r\n") +
-                     outcome.description,
-                 QStringLiteral("ZRV Tallmark"), this);
-        return;
-    }
 }
 
 void frmDatensicherung::cmdErzeugen_Click() {
     WaitCursor wait;
     try {
-        QDir().mkpath(ProgramFolder::backupDir());
-        compactDataFile(ProgramFolder::localDataFile(),
-                        QDir(ProgramFolder::backupDir()).filePath(QStringLiteral("ZRV.MDB")),
-                        Config::databasePassword());
-    } catch (const DbError& e) {
+        makeStructureCopy(ProgramFolder::localDataFile(), ProgramFolder::backupDir());
+    } catch (const FileError& e) {
         msgError(QStringLiteral("Es trat ein Fehler bei der Datensicherung auf!\r\n") + e.text(),
+                 QStringLiteral("ZRV Tallmark"), this);
+    } catch (const DbError& e) {
+        LogError(e, QStringLiteral("Fehler beim Erzeugen der MDB-Struktur"),
+                 QStringLiteral("cmdErzeugen_Click;Formular=Datensicherung"));
+        msgError(QStringLiteral("Es trat ein Fehler bei der Datensicherung auf!\r\n") +
+                     systemErrorText(e.number()),
                  QStringLiteral("ZRV Tallmark"), this);
     }
 }

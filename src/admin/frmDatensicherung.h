@@ -5,6 +5,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace zrv {
 
@@ -21,12 +22,18 @@ class frmDatensicherung : public QWidget {
     void cmdBackup_Click();
     void cmdErzeugen_Click();
     static QString backupFolderText();
+    void loadSettings();
+    void saveSettings();
 
     QLabel* m_lblDat = nullptr;
     QRadioButton* m_opt[2] = {};
     QLineEdit* m_txtBackup = nullptr;
     QPushButton* m_cmdBackup = nullptr;
     QPushButton* m_cmdErzeugen = nullptr;
+    QSpinBox* m_generations = nullptr;
+    QSpinBox* m_reminderDays = nullptr;
+    int m_savedGenerations = 0; // as read from or last written to the data file
+    int m_savedReminderDays = 0;
 };
 
 } // namespace zrv

@@ -1,9 +1,12 @@
 #include "frmDatenverknuepfung.h"
 
 #include "DataLink.h"
+#include "Rekey.h"
 #include "frmDatensicherung.h"
 
+#include "data/DataFile.h"
 #include "data/ErrorLog.h"
+#include "data/FileSafety.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/WindowHost.h"
@@ -11,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,10 +69,27 @@ frmDatenverknuepfung::frmDatenverknuepfung(QWidget* parent) : QWidget(parent) {
     grid->addWidget(m_cmdDaten, 3, 1);
     grid->setColumnMinimumWidth(0, 380);
 
+    m_lblKennwort = label(QStringLiteral("lblKennwort"),
+                          QStringLiteral("Das Datenbankkennwort wurde geändert. Bitte geben Sie "
+                                         "das neue Datenbankkennwort ein:"));
+    m_txtKennwort = new QLineEdit(this);
+    m_txtKennwort->setObjectName(QStringLiteral("txtKennwort"));
+    m_txtKennwort->setEchoMode(QLineEdit::Password);
+    m_cmdKennwort = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
+    m_cmdKennwort->setObjectName(QStringLiteral("cmdKennwort"));
+    connect(m_cmdKennwort, &QPushButton::clicked, this, &frmDatenverknuepfung::cmdKennwort_Click);
+    auto* key = new QHBoxLayout;
+    key->addWidget(m_txtKennwort, 1);
+    key->addWidget(m_cmdKennwort);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblKennwort, m_txtKennwort, m_cmdKennwort})
+        w->setVisible(false);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(warning);
     layout->addLayout(grid);
+    layout->addWidget(m_lblKennwort);
+    layout->addLayout(key);
     layout->addWidget(m_cmdOK, 0, Qt::AlignRight);
 
     setupChildWindow(this, QStringLiteral("frmDatenverknuepfung"),
@@ -94,6 +115,64 @@ void frmDatenverknuepfung::Aufruf() {
     SetStatusText(QStringLiteral("Datenverknüpfung herstellen ..."));
     m_typed.clear();
     showFixedChildWindow(this);
+    checkKey();
+}
+
+void frmDatenverknuepfung::checkKey() {
+    bool wrong = false;
+    try {
+        Database::open(ProgramFolder::dataFile(), Config::databasePassword());
+    } catch (const DbError& e) {
+        wrong = e.number() == Err::WrongPassword;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblKennwort, m_txtKennwort, m_cmdKennwort})
+        w->setVisible(wrong);
+    if (wrong)
+        m_txtKennwort->setFocus();
+}
+
+void frmDatenverknuepfung::cmdKennwort_Click() {
+    const QString typed = m_txtKennwort->text();
+    try {
+        Database::open(ProgramFolder::dataFile(), typed);
+    } catch (const DbError& e) {
+        if (e.number() == Err::WrongPassword)
+            msgWarning(QStringLiteral("Das Kennwort passt nicht zur Datendatei."), kMsgTitle, this);
+        else
+            msgError(QStringLiteral("Die Datendatei kann nicht geöffnet werden.\r\n") +
+                         systemErrorText(e.number()),
+                     kMsgTitle, this);
+        m_txtKennwort->selectAll();
+        m_txtKennwort->setFocus();
+        return;
+    }
+    // A client's own file follows the server's pass phrase: only this
+    // installation uses it.
+    const QString local = ProgramFolder::localDataFile();
+    if (!ProgramFolder::linkedDataFile().isEmpty()) {
+        try {
+            Database::open(local, typed);
+        } catch (const DbError&) {
+            try {
+                rekeyLocalFile(local, Config::databasePassword(), typed);
+            } catch (const DbError& e) {
+                LogError(e, QStringLiteral("Fehler beim Übernehmen des Datenbankkennworts"),
+                         QStringLiteral("cmdKennwort_Click;Formular=Datenverknuepfung"));
+            } catch (const FileError&) {
+            }
+        }
+    }
+    const bool kept = Config::keepDatabasePassword(typed);
+    SetReportConnection();
+    m_txtKennwort->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblKennwort, m_txtKennwort, m_cmdKennwort})
+        w->setVisible(false);
+    msgInfo(QStringLiteral("Das Datenbankkennwort wurde übernommen.") +
+                (kept ? QString()
+                      : QStringLiteral("\r\nEs konnte auf diesem Arbeitsplatz nicht gespeichert "
+                                       "werden und wird beim nächsten Start wieder erfragt.")) +
+                QStringLiteral("\r\nBitte starten Sie das Programm neu ..."),
+            kMsgTitle, this);
 }
 
 void frmDatenverknuepfung::ShowCurrentLink() {
@@ -107,7 +186,7 @@ void frmDatenverknuepfung::ShowCurrentLink() {
                      kMsgTitle, this);
         return;
     }
-    const QString linked = ProgramFolder::linkedDataFile();
+    const QString linked = ProgramFolder::storedLinkedDataFile();
     if (linked.isEmpty())
         return;
     m_txtDaten[1]->setText(QDir::toNativeSeparators(linked));
@@ -124,6 +203,7 @@ void frmDatenverknuepfung::cmdOK_Click() {
     if (!LinkDataTables(QDir::fromNativeSeparators(m_txtDaten[1]->text()), this))
         return;
     msgInfo(QStringLiteral("Client-Datenbank aktualisiert."), kMsgTitle, this);
+    m_linked = true;
     closeChildWindow(this);
 }
 
@@ -133,6 +213,10 @@ bool frmDatenverknuepfung::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // OK is the default and the cancel button alike.
+        if (o == m_txtKennwort && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            m_cmdKennwort->click();
+            return true;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
             k->key() == Qt::Key_Escape) {
             if (m_cmdOK->isEnabled())
@@ -141,14 +225,17 @@ bool frmDatenverknuepfung::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == this)
             m_typed += k->text();
-    } else if (e->type() == QEvent::KeyRelease && o == this && m_typed == kServiceKeys) {
+    } else if (e->type() == QEvent::KeyRelease && o == this && m_typed == kServiceKeys &&
+               Session::LoginSucceeded) {
+        // The backup window reaches the data: only for someone signed in.
         singleWindow<frmDatensicherung>()->Aufruf(1);
     }
     return QWidget::eventFilter(o, e);
 }
 
 void frmDatenverknuepfung::closeEvent(QCloseEvent* e) {
-    if (Session::StartedFromStartup && !m_txtDaten[1]->text().isEmpty())
+    // A new link takes effect at the next start, also for a signed-in user.
+    if ((Session::StartedFromStartup && !m_txtDaten[1]->text().isEmpty()) || m_linked)
         msgInfo(QStringLiteral("Bitte starten Sie das Programm neu ..."), kMsgTitle, this);
     e->accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,11 +23,18 @@ class frmDatenverknuepfung : public QWidget {
     void cmdDaten_Click();
     void cmdOK_Click();
     void watchKeys(QObject* o);
+    void checkKey();
+    void cmdKennwort_Click();
 
     QLineEdit* m_txtDaten[2] = {};
     QPushButton* m_cmdDaten = nullptr;
     QPushButton* m_cmdOK = nullptr;
+    // Asked for when the data file no longer opens with the pass phrase kept here.
+    QLabel* m_lblKennwort = nullptr;
+    QLineEdit* m_txtKennwort = nullptr;
+    QPushButton* m_cmdKennwort = nullptr;
     QString m_typed;
+    bool m_linked = false;
 };
 
 } // namespace zrv

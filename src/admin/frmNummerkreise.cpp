@@ -128,12 +128,12 @@ void frmNummerkreise::cmdAusfuehren_Click() {
         return;
     if (CheckRequiredFields({m_txt[1], m_txt[2]}))
         return;
-    // Ranges hold 16-bit whole numbers; anything else would break the next draw.
+    // Ranges hold 32-bit whole numbers; anything else would break the next draw.
     bool ok = false;
     const double v = toNumber(m_txt[2]->text(), &ok);
-    if (!ok || v != std::floor(v) || v < 0 || v > 32767) {
+    if (!ok || v != std::floor(v) || v < 0 || v > 2147483647.0) {
         msgError(QStringLiteral("Es sind nur nummerische Werte erlaubt!\r\n"
-                                "Der Wert muss eine ganze Zahl von 0 bis 32767 sein."),
+                                "Der Wert muss eine ganze Zahl von 0 bis 2147483647 sein."),
                  kMsgTitle, this);
         m_txt[2]->setFocus();
         return;

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
 
 namespace zrv {
 
@@ -39,6 +40,16 @@ bool raiseChildWindow(const QString& objectName) {
         sub->mdiArea()->setActiveSubWindow(sub);
     }
     return true;
+}
+
+void keepInFront(QDialog* dialog, QWidget* mainWindow) {
+    if (!mainWindow)
+        return;
+    if (dialog->windowHandle() && mainWindow->windowHandle())
+        dialog->windowHandle()->setTransientParent(mainWindow->windowHandle());
+    centerDialogInMainWindow(dialog);
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void centerDialogInMainWindow(QDialog* dialog) {

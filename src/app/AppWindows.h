@@ -18,5 +18,8 @@ bool raiseChildWindow(const QString& objectName);
 // Places a dialog in the middle of the main window's client area, 200 twips up
 // and to the left, as child windows are placed.
 void centerDialogInMainWindow(QDialog* dialog);
+// A dialog that was shown before the main window stays in front of it once the
+// main window appears behind it, and moves to its place in the main window.
+void keepInFront(QDialog* dialog, QWidget* mainWindow);
 
 } // namespace zrv

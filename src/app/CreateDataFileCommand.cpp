@@ -14,8 +14,6 @@
 
 namespace zrv {
 
-namespace {
-// Reads one line from standard input; without echo when it is a terminal.
 QString readSecretLine(const char* prompt, bool terminal)
 {
     if (terminal) {
@@ -41,7 +39,6 @@ QString readSecretLine(const char* prompt, bool terminal)
     }
     return line;
 }
-} // namespace
 
 int runCreateDataFile(const StartOptions& opt)
 {

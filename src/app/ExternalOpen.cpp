@@ -21,4 +21,6 @@ bool openExternalUrl(const QUrl& url)
 
 void setExternalUrlOpener(UrlOpener o) { opener() = std::move(o); }
 
+bool externalUrlOpenerReplaced() { return bool(opener()); }
+
 } // namespace zrv

@@ -10,5 +10,6 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 bool openExternalUrl(const QUrl& url);
 // Null restores the desktop's opener.
 void setExternalUrlOpener(UrlOpener opener);
+bool externalUrlOpenerReplaced();
 
 } // namespace zrv

@@ -8,7 +8,11 @@
 
 namespace zrv {
 
-InstanceGuard::InstanceGuard(const QString& programFolder) {
+InstanceGuard::InstanceGuard(const QString& programFolder) { setProgramFolder(programFolder); }
+
+void InstanceGuard::setProgramFolder(const QString& programFolder) {
+    if (m_lock && m_lock->isLocked())
+        return;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();

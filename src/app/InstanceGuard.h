@@ -12,6 +12,8 @@ class InstanceGuard {
   public:
     explicit InstanceGuard(const QString& programFolder);
     ~InstanceGuard();
+    // The folder chosen at the first start; only before the lock is taken.
+    void setProgramFolder(const QString& programFolder);
     // False when another instance holds the lock.
     bool acquire();
     QString lockFilePath() const { return m_path; }

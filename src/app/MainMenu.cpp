@@ -23,6 +23,7 @@ const Row kRows[] = {
     {nullptr, "mDatei", "&Datei", Menu},
     {"mDatei", "mnuPrinterSetup", "&Druckereinrichtung", Item},
     {"mDatei", "mnuProgrammSperren", "&Sperren", Item},
+    {"mDatei", "mnuWiederherstellen", "Datensicherung &wiederherstellen ...", Item},
     {"mDatei", "mnuBeenden", "&Beenden", Item},
 
     {nullptr, "mStammdaten", "&Stammdaten", Menu},
@@ -91,6 +92,7 @@ const Row kRows[] = {
     {nullptr, "mOptionen", "&Optionen", Menu},
     {"mOptionen", "mnuAnwender", "&Anwender", Item},
     {"mOptionen", "mnuDatensicherung", "&Datensicherung", Item, Qt::Key_F12},
+    {"mOptionen", "mnuDatenbankkennwort", "Datenbankkennwort ändern…", Item},
     {"mOptionen", "mnuNummerkreiseBearbeiten", "&Nummernkreise", Item},
     {"mOptionen", "mStartbildAnzeigen", "&Startbild anzeigen", Item},
     {"mOptionen", "mnuTaschenrechnerStarten", "&Taschenrechner", Item, Qt::Key_F11},

@@ -57,6 +57,26 @@ class KeyringStore : public PasswordStore {
             return std::nullopt;
         return job.textData();
     }
+    bool answersAtOnce() const override { return false; }
+    void readLater(const QString& user, QObject* context,
+                   std::function<void(std::optional<QString>)> done) override {
+        if (m_checked && !m_available) {
+            done(std::nullopt);
+            return;
+        }
+        auto* job = new QKeychain::ReadPasswordJob(kService);
+        job->setKey(keyFor(user));
+        job->setAutoDelete(true);
+        QObject::connect(job, &QKeychain::Job::finished, context,
+                         [this, job, done = std::move(done)] {
+                             note(true, job->error());
+                             if (job->error() != QKeychain::NoError)
+                                 done(std::nullopt);
+                             else
+                                 done(job->textData());
+                         });
+        job->start();
+    }
     bool write(const QString& user, const QString& password) override {
         if (m_checked && !m_available)
             return false;

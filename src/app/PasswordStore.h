@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,17 @@ class PasswordStore {
     virtual std::optional<QString> read(const QString& user) = 0;
     virtual bool write(const QString& user, const QString& password) = 0;
     virtual void remove(const QString& user) = 0;
+
+    // False when read() waits on another process (the desktop's keyring); the
+    // sign-in window then asks only once it is on screen.
+    virtual bool answersAtOnce() const { return true; }
+    // Asks without waiting: done runs later on this thread with the answer,
+    // unless context is gone by then.
+    virtual void readLater(const QString& user, QObject* context,
+                           std::function<void(std::optional<QString>)> done) {
+        Q_UNUSED(context);
+        done(read(user));
+    }
 
     static PasswordStore& instance();
     // Replaces the store (tests); null restores the keyring.

@@ -42,7 +42,7 @@ const QList<RightEntries>& rightsTable() {
         {"StammdatenBanken", {"mnuBanken"}},
         {"StammdatenPostleitzahlen", {"mnuPostleitzahlen"}},
         {"StatistikRechnungen", {"mnuGesamtumsatz"}},
-        {"AdminRechte", {"mOptionen"}},
+        {"AdminRechte", {"mOptionen", "mnuWiederherstellen"}},
     };
     return table;
 }
@@ -59,7 +59,7 @@ bool CheckPassword(const QString& user, const QString& password) {
             QStringLiteral("SELECT Passwort, AdminRechte FROM Anwender WHERE Anwender = ?"),
             {user});
     } catch (const DbError& e) {
-        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Anmelden"),
+        LogError(e.number(), e.engineText(), QStringLiteral("Fehler beim Anmelden"),
                  QStringLiteral("AnwenderLogin"), QDateTime::currentDateTime(), user);
         return false;
     }
@@ -71,6 +71,7 @@ bool CheckPassword(const QString& user, const QString& password) {
                  QDateTime::currentDateTime(), user);
         return false;
     }
+    rehashPasswordIfNeeded(user, password, r.value(0, QStringLiteral("Passwort")).toString());
     Session::CurrentUser = user;
     Session::CurrentPassword = password;
     Session::IsAdmin = r.value(0, QStringLiteral("AdminRechte")).toBool();

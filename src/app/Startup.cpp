@@ -1,14 +1,19 @@
 #include "Startup.h"
 #include "StartOptions.h"
 
+#include "AppWindows.h"
+#include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
 #include "PasswordStore.h"
 #include "Tools.h"
+#include "Translations.h"
+#include "frmErsterStart.h"
 #include "frmLogin.h"
 #include "frmMDI.h"
 #include "frmSplash.h"
 
 #include "data/DataFile.h"
+#include "data/ErrorLog.h"
 #include "einvoice/MailSending.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
@@ -17,11 +22,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 namespace zrv {
 
 bool checkDataFilePresent() {
-    if (QFileInfo::exists(ProgramFolder::localDataFile()))
+    // A linked workstation has no file of its own; the connection test finds out
+    // whether the server's file can be reached.
+    if (!ProgramFolder::linkedDataFile().isEmpty() ||
+        QFileInfo::exists(ProgramFolder::localDataFile()))
         return true;
     msgError(QStringLiteral("Die Datenbank wurde nicht gefunden.\r\n"
                             "Bitte überprüfen Sie das Installationsverzeichnis.\r\n"
@@ -36,13 +45,43 @@ bool splashWanted(const StartOptions& opt) {
     return !opt.ohneStartbild && qEnvironmentVariableIsEmpty("ZRV_TEST");
 }
 
+namespace {
+// Opening the file upgrades an older one before anything else touches it; a
+// file of a newer program is not opened at all, so nothing of it can be lost.
+bool refusedAsNewer(QWidget* parent) {
+    try {
+        OpenDataFile();
+    } catch (const DbError& e) {
+        if (e.number() != Err::NewerVersion)
+            return false;
+        LogError(e, QStringLiteral("Datendatei einer neueren Programmversion"),
+                 QStringLiteral("Main"));
+        msgError(QStringLiteral("Die Datendatei %1 wurde von einer neueren Version von ZRV "
+                                "Tallmark geschrieben.\r\n%2\r\nSie wird nicht geöffnet, damit "
+                                "nichts verloren geht. Bitte installieren Sie die neue "
+                                "Programmversion.\r\nDas Programm wird beendet.")
+                     .arg(QDir::toNativeSeparators(ProgramFolder::dataFile()), e.text()),
+                 kMsgTitle, parent);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>& mdi,
                                InstanceGuard& guard) {
+    installQtGermanTranslation();
     Session::LoginSucceeded = false;
     Session::ExitConfirmed = 0;
     Session::StartedFromStartup = false;
-    if (!checkDataFilePresent())
-        return StartResult::Ended;
+    bool linkFirst = false;
+    if (!checkDataFilePresent()) {
+        frmErsterStart first;
+        if (first.exec() != QDialog::Accepted)
+            return StartResult::Ended;
+        linkFirst = first.choice() == frmErsterStart::Choice::Verknuepfen;
+        guard.setProgramFolder(ProgramFolder::path());
+    }
     if (!guard.acquire()) {
         msgInfo(QStringLiteral("Das Programm wurde bereits geladen!"),
                 QStringLiteral("Startvorgang"));
@@ -52,14 +91,62 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         msgInfo(QStringLiteral("In den Windows-Einstellungen für die Bildschirmanzeige ist die "
                                "Schriftgröße nicht auf 'kleine Schriftarten' eingestellt.\r\n"
                                "Dies führt in einigen Bildschirmmasken zu Darstellungsproblemen"));
-    mdi = std::make_unique<frmMDI>();
-    if (splashWanted(opt)) {
-        frmSplash splash;
-        splash.exec();
+    if (linkFirst) {
+        // The first start chose to link to a data file elsewhere.
+        mdi = std::make_unique<frmMDI>();
+        mdi->show();
+        Session::StartedFromStartup = true;
+        if (WindowRegistry::open(QStringLiteral("frmDatenverknuepfung")))
+            return StartResult::Running;
+        Session::ExitConfirmed = 1;
+        mdi->close();
+        return StartResult::Ended;
     }
-    mdi->show();
-
-    if (!CheckDataConnection()) {
+    // Without the start picture the sign-in window is the first thing on
+    // screen; the main window and the data connection test follow right behind
+    // its first frame. The data file's key derivation runs beside the main
+    // window's construction (or the start picture), so that the connection test
+    // finds the key ready.
+    const bool splash = splashWanted(opt);
+    auto deriveKeyAhead = [] {
+        return std::jthread([file = ProgramFolder::dataFile(), pw = Config::databasePassword()] {
+            Database::deriveKeyAhead(file, pw);
+        });
+    };
+    auto showMainWindow = [&mdi] {
+        if (!mdi) {
+            mdi = std::make_unique<frmMDI>();
+            mdi->show();
+        }
+    };
+    bool connected = true;
+    bool newer = false;
+    if (splash) {
+        const std::jthread key = deriveKeyAhead();
+        mdi = std::make_unique<frmMDI>();
+        frmSplash s;
+        s.exec();
+        mdi->show();
+        newer = refusedAsNewer(mdi.get());
+        connected = newer || CheckDataConnection();
+    } else {
+        frmLogin login(nullptr, [&] {
+            const std::jthread key = deriveKeyAhead();
+            showMainWindow();
+            keepInFront(&login, mdi.get());
+            newer = refusedAsNewer(mdi.get());
+            return !newer && CheckDataConnection();
+        });
+        login.exec();
+        connected = login.dataReachable();
+    }
+    if (newer) {
+        Session::ExitConfirmed = 1;
+        mdi->close();
+        return StartResult::Ended;
+    }
+    if (!connected) {
+        showMainWindow();
         msgInfo(QStringLiteral("Die Datenverbindung kann nicht hergestellt werden.\r\n"
                                "Das Programm muss die Verbindung erst aufbauen!"),
                 kMsgTitle, mdi.get());
@@ -71,7 +158,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         return StartResult::Ended;
     }
 
-    {
+    if (splash) {
         frmLogin login(mdi.get());
         login.exec();
     }
@@ -84,6 +171,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
 }
 
 int runStartup(const StartOptions& opt) {
+    installFirstFrameProbe();
     // The SMTP password of a company lives in the desktop's keyring too.
     setMailSecretReader([](const QString& key) { return PasswordStore::instance().read(key); });
     setMailSecretWriter([](const QString& key, const QString& secret) {

@@ -1,5 +1,8 @@
 #include "Tools.h"
 
+#include "ExternalOpen.h"
+#include "frmHilfe.h"
+
 #include "data/Session.h"
 #include "ui/DialogService.h"
 
@@ -23,16 +26,47 @@ QString helpFile() {
     return QDir(ProgramFolder::helpDir()).filePath(QStringLiteral("index.html"));
 }
 
-void ShowHelp() {
-    const QString file = helpFile();
+QString helpPage(const QString& window) {
+    if (!window.isEmpty()) {
+        const QString page =
+            QDir(ProgramFolder::helpDir()).filePath(window + QStringLiteral(".html"));
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return helpFile();
+}
+
+bool desktopBrowserAvailable() {
+    // Tests decide through the opener they install.
+    if (externalUrlOpenerReplaced())
+        return true;
+    static const bool available = [] {
+        if (!qEnvironmentVariableIsEmpty("BROWSER"))
+            return true;
+        const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (mime.isEmpty())
+            return false;
+        QProcess p;
+        p.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                       QStringLiteral("text/html")});
+        return p.waitForFinished(2000) && p.exitCode() == 0 &&
+               !p.readAllStandardOutput().trimmed().isEmpty();
+    }();
+    return available;
+}
+
+void ShowHelp(const QString& window) {
+    const QString file = helpPage(window);
     if (!QFileInfo::exists(file)) {
         msgError(QStringLiteral("Die Hilfe wurde nicht im Verzeichnis ") +
                  QDir::toNativeSeparators(ProgramFolder::path()) +
                  QStringLiteral("/Hilfe gefunden!"));
         return;
     }
-    // Other failures are left alone, as with any document the desktop cannot open.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (desktopBrowserAvailable() && openExternalUrl(url))
+        return;
+    frmHilfe::zeigen(url);
 }
 
 QString calculatorProgram() {

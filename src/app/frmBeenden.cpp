@@ -3,9 +3,12 @@
 #include "AppWindows.h"
 #include "frmProgrammSperren.h"
 
+#include "admin/BackupSettings.h"
+#include "admin/BackupUi.h"
 #include "data/Session.h"
 #include "ui/WindowHost.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -41,8 +44,14 @@ frmBeenden::frmBeenden(QWidget* parent) : QWidget(parent) {
     m_button->setFont(bold);
     m_button->setDefault(true);
 
+    m_backup = new QCheckBox(QStringLiteral("Vorher eine Datensicherung durchführen"), this);
+    m_backup->setObjectName(QStringLiteral("chkDatensicherung"));
+    m_backup->setVisible(backupOfferWanted());
+    m_backup->setToolTip(BackupSettings::reminderText());
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
+    layout->addWidget(m_backup);
     layout->addWidget(m_button);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -83,6 +92,12 @@ void frmBeenden::optionChanged() {
 
 void frmBeenden::cmdBeenden_Click() {
     const bool lock = m_abmelden->isChecked();
+    if (!lock && !m_backup->isHidden() && m_backup->isChecked() &&
+        backupWithMessages(this, QString()) != BackupOutcome::Done) {
+        // The user sees why and decides again: with another try or without.
+        m_backup->setChecked(false);
+        return;
+    }
     QWidget* main = WindowHost::instance() ? WindowHost::instance()->mainWidget() : nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
@@ -24,6 +25,7 @@ class frmBeenden : public QWidget {
     QRadioButton* m_abmelden = nullptr;
     QRadioButton* m_beenden = nullptr;
     QPushButton* m_button = nullptr;
+    QCheckBox* m_backup = nullptr; // offered while the last backup is too old
 };
 
 } // namespace zrv

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "AppWindows.h"
+#include "ChildWindowFrame.h"
 #include "MainMenu.h"
 #include "SignIn.h"
 #include "ToolIcons.h"
@@ -14,10 +15,15 @@
 #include "einvoice/frmMandantEmail.h"
 #include "data/Session.h"
 #include "ui/DialogService.h"
+#include "ui/FocusOrder.h"
+#include "ui/LockQuestion.h"
+#include "ui/PrinterChoice.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -30,6 +36,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
 namespace zrv {
 
@@ -55,6 +62,13 @@ const ToolButton kToolButtons[] = {
     {"Statistik", " Rechnung-Statistik ... ", "mnuGesamtumsatz", 4},
     {"Backup", " Datensicherung durchführen ...", "mnuDatensicherung", 5},
     {"Hilfe", "", "Hilfe", 6},
+};
+
+// What a user who has not signed in may use: nothing of the data. Inside
+// "Optionen" only the entry that leads to the data link.
+const QStringList kBeforeSignIn = {
+    "mDatei",  "mnuBeenden",     "mAnsicht", "mnuSymbolleiste", "mnuStatuszeile",  "mFenster",
+    "mHilfe",  "mnuInfo",        "Hilfe",    "mOptionen",       "mnuDatensicherung",
 };
 
 void registerWindowsOnce() {
@@ -109,7 +123,11 @@ frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent) {
     registerWindowsOnce();
     if (!g_reminderCheck)
         g_reminderCheck = &CheckReminders;
+    installLockQuestion();
+    // Tab order and F1 are the same in every window of the program.
+    qApp->installEventFilter(this);
     loadSettings();
+    setSignedIn(Session::LoginSucceeded);
 }
 
 frmMDI::~frmMDI() {
@@ -177,7 +195,21 @@ void frmMDI::buildStatusBar() {
     bar->addWidget(m_statusText, 1);
 }
 
+bool frmMDI::usableBeforeSignIn(const QString& entry) {
+    return kBeforeSignIn.contains(entry);
+}
+
+void frmMDI::setSignedIn(bool signedIn) {
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        it.value()->setEnabled(signedIn || usableBeforeSignIn(it.key()));
+    for (QAction* a : std::as_const(m_tools))
+        a->setEnabled(signedIn || usableBeforeSignIn(a->data().toString()));
+}
+
 void frmMDI::runEntry(const QString& name) {
+    // Shortcuts and tool-bar buttons end here too: the gate is this one place.
+    if (!Session::LoginSucceeded && !usableBeforeSignIn(name))
+        return;
     if (name == QLatin1String("mnuPrinterSetup")) {
         printerSetup();
     } else if (name == QLatin1String("mnuProgrammSperren")) {
@@ -206,6 +238,11 @@ void frmMDI::runEntry(const QString& name) {
 }
 
 void frmMDI::backupOrDataLink() {
+    // Without a sign-in the data link is all there is to reach.
+    if (!Session::LoginSucceeded) {
+        WindowRegistry::open(QStringLiteral("frmDatenverknuepfung"));
+        return;
+    }
     const QString caption = windowTitle();
     const int open = caption.indexOf(QLatin1Char('['));
     const int close = open < 0 ? -1 : caption.indexOf(QLatin1Char(']'), open + 1);
@@ -219,13 +256,13 @@ void frmMDI::backupOrDataLink() {
 }
 
 void frmMDI::printerSetup() {
-    // The printer chosen here is the one the program prints on from now on.
+    // The printer chosen here is the one the reports print to from now on.
     QPrinter printer;
-    const QString chosen = readSetting(QStringLiteral("Drucker"), QString()).toString();
-    if (!chosen.isEmpty())
+    const QString chosen = chosenPrinter();
+    if (!chosen.isEmpty() && printerAvailable(chosen))
         printer.setPrinterName(chosen);
     if (DialogService::instance().printerSetup(this, &printer))
-        writeSetting(QStringLiteral("Drucker"), printer.printerName());
+        setChosenPrinter(printer.printerName());
 }
 
 void frmMDI::fillWindowList() {
@@ -234,6 +271,8 @@ void frmMDI::fillWindowList() {
     const auto subs = m_area->subWindowList();
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
+        if (!sub->widget() || sub->isHidden())
+            continue;
         ++n;
         QString title = sub->windowTitle().isEmpty() && sub->widget() ? sub->widget()->windowTitle()
                                                                       : sub->windowTitle();
@@ -253,14 +292,8 @@ QMdiSubWindow* frmMDI::addChildWindow(QWidget* w) {
     for (QMdiSubWindow* sub : m_area->subWindowList())
         if (sub->widget() == w)
             return sub;
-    QMdiSubWindow* sub = m_area->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (w->property("zrvFixedFrame").toBool()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        if (sub->layout())
-            sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    }
+    auto* sub = new ChildWindowFrame(w, w->property("zrvFixedFrame").toBool());
+    m_area->addSubWindow(sub);
     if (w->windowIcon().isNull() || w->windowIcon().cacheKey() == windowIcon().cacheKey())
         sub->setWindowIcon(windowIcon());
     return sub;
@@ -310,6 +343,51 @@ void frmMDI::saveSettings() {
                  yesNo(menuEntry(QStringLiteral("mnuStatuszeile"))->isChecked()));
     writeSetting(QStringLiteral("Splash"),
                  yesNo(menuEntry(QStringLiteral("mStartbildAnzeigen"))->isChecked()));
+}
+
+void frmMDI::showHelpForActiveWindow() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        if (QMdiSubWindow* sub = m_area->activeSubWindow())
+            w = sub->widget();
+    ShowHelp(w ? w->objectName() : QString());
+}
+
+bool frmMDI::event(QEvent* e) {
+    // The "?" in a window's title bar asks for help on that window, not for the
+    // pointer that explains single controls.
+    if (e->type() == QEvent::EnterWhatsThisMode) {
+        QTimer::singleShot(0, this, [this] {
+            QWhatsThis::leaveWhatsThisMode();
+            showHelpForActiveWindow();
+        });
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool frmMDI::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(o, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier) {
+        showHelpForActiveWindow();
+        return true;
+    }
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && o == focus && !keepsTabKey(focus)) {
+            QWidget* window = focusOrderWindow(focus);
+            const bool forward =
+                k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+            if (window && window != this &&
+                window->objectName().startsWith(QLatin1String("frm")) &&
+                moveFocusInOrder(window, forward))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
 }
 
 void frmMDI::closeEvent(QCloseEvent* e) {

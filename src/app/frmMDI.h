@@ -33,8 +33,14 @@ class frmMDI : public QMainWindow, public WindowHost {
     QToolBar* toolBar() const { return m_toolBar; }
     QTimer* timer1() const { return m_timer; }
 
-    // Runs what the menu entry (or tool-bar button) of that name does.
+    // Runs what the menu entry (or tool-bar button) of that name does. Before
+    // a sign-in only the data link, help, information and exit are run.
     void runEntry(const QString& name);
+
+    // Until someone has signed in, every entry that reaches data is disabled;
+    // signing in enables them all (the user's rights then narrow the menu).
+    void setSignedIn(bool signedIn);
+    static bool usableBeforeSignIn(const QString& entry);
 
     void loadSettings();
     void saveSettings();
@@ -47,8 +53,13 @@ class frmMDI : public QMainWindow, public WindowHost {
     void showStatusText(const QString& text) override;
     QWidget* mainWidget() override { return this; }
 
+    // F1 and "?": the help page of the window in front.
+    void showHelpForActiveWindow();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void buildToolBar();

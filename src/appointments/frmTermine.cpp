@@ -339,7 +339,7 @@ void frmTermine::drucken(bool bolDrucken) {
     if (m_jahr->currentText().isEmpty())
         return;
     BerichtVorschauDrucken(QStringLiteral("rptTermine"), bolDrucken, 1, 0,
-                           static_cast<qint16>(m_jahr->currentText().toInt()),
+                           m_jahr->currentText().toInt(),
                            static_cast<quint8>(MonatsNummer(m_monat->currentText())), mitarbeiter(),
                            false, 0, 0);
 }

@@ -12,8 +12,36 @@ int currentSchemaVersion();
 void createDataFile(const QString& path, const QString& password,
                     const QString& administratorPassword, bool withDemoData);
 
-// Brings an existing file up to the current schema, each step in one transaction.
-void migrateDataFile(Database& db);
+// Brings an existing file up to the current schema (or the given version), each
+// step in one transaction.
+void migrateDataFile(Database& db, int upTo = currentSchemaVersion());
+
+// Run on every newly opened connection before anything else touches the file:
+// an older file is upgraded in place, a file of a newer program is refused
+// (Err::NewerVersion), and a file the program never wrote is refused too.
+void ensureCurrentSchema(Database& db);
+
+// Why a file cannot serve as the data file.
+enum class DataFileProblem {
+    None,
+    Missing,      // no file at the path
+    Unreadable,   // no permission, or the disk cannot be read
+    NotADataFile, // some other file
+    WrongKey,     // an encrypted file the pass phrase of this installation does not open
+    Damaged,
+    Newer,        // written by a newer program version
+    InUse,        // held by another program for too long
+};
+struct DataFileCheck {
+    DataFileProblem problem = DataFileProblem::None;
+    int number = 0;     // error number for the log
+    QString engineText; // the cause in the engine's words, for the log
+};
+// Looks whether the program can work on the file with this pass phrase; changes
+// nothing. Thorough also reads every page (a second or so on a large file).
+DataFileCheck checkDataFile(const QString& path, const QString& password, bool thorough);
+// The German sentence that tells the user what is wrong with the chosen file.
+QString dataFileProblemText(DataFileProblem problem);
 
 // Fills an existing file with the demo office.
 void addDemoData(Database& db);

@@ -3,10 +3,13 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <functional>
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -59,7 +62,84 @@ QByteArray derivedKeyForFile(const QString& path, const QString& password)
 }
 
 namespace {
+// Another program's lock: how long to wait before asking, and without anyone
+// to ask, before giving up.
+constexpr qint64 kLockAskAfterMs = 3000;
+constexpr qint64 kLockGiveUpMs = 10000;
+std::function<bool()> g_lockQuestion;
+bool g_lockAsking = false;
+bool g_lockGaveUp = false;
+QElapsedTimer g_lockGaveUpAt;
+
+// Giving up holds for the rest of the action the user cancelled: until the
+// window layer says the action is over, at most a few seconds.
+bool gaveUp()
+{
+    if (g_lockGaveUp && g_lockGaveUpAt.elapsed() > 2 * kLockAskAfterMs)
+        g_lockGaveUp = false;
+    return g_lockGaveUp;
+}
+
+int busyHandler(void*, int count)
+{
+    thread_local QElapsedTimer waited;
+    if (count == 0)
+        waited.start();
+    if (gaveUp())
+        return 0;
+    const bool canAsk = g_lockQuestion && !g_lockAsking && QCoreApplication::instance() &&
+                        QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (waited.elapsed() >= (canAsk ? kLockAskAfterMs : kLockGiveUpMs)) {
+        if (!canAsk)
+            return 0;
+        g_lockAsking = true;
+        const bool again = g_lockQuestion();
+        g_lockAsking = false;
+        if (!again) {
+            g_lockGaveUp = true;
+            g_lockGaveUpAt.start();
+            return 0;
+        }
+        waited.start();
+    }
+    sqlite3_sleep(count < 10 ? 5 : 25);
+    return 1;
+}
+
 QString sqlText(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+QString textArgument(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+}
+
+// zrv_enthaelt(text, part) and zrv_gleich(text, value): comparisons in which
+// letter case counts for no letter at all (the engine's LIKE and NOCASE ignore
+// it for ASCII letters only).
+void textContains(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 0);
+    sqlite3_result_int(ctx, textArgument(argv[0]).contains(textArgument(argv[1]),
+                                                           Qt::CaseInsensitive));
+}
+
+void textEquals(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 0);
+    sqlite3_result_int(ctx, textArgument(argv[0]).compare(textArgument(argv[1]),
+                                                          Qt::CaseInsensitive) == 0);
+}
+
+void addFunctions(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "zrv_enthaelt", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               textContains, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zrv_gleich", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               textEquals, nullptr, nullptr, nullptr);
+}
 
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, Database& db)
 {
@@ -133,16 +213,76 @@ QVariant columnValue(sqlite3_stmt* st, int i)
 }
 } // namespace
 
+struct Database::CachedStatement {
+    sqlite3_stmt* st = nullptr;
+    bool busy = false;
+    quint64 used = 0;
+};
+
+namespace {
+constexpr int kCachedStatements = 48;
+}
+
+sqlite3_stmt* Database::takeStatement(const QString& sql, bool* cached)
+{
+    if (!m_statements)
+        m_statements = new QHash<QString, CachedStatement>;
+    auto it = m_statements->find(sql);
+    if (it != m_statements->end() && !it->busy) {
+        it->busy = true;
+        it->used = ++m_statementUse;
+        *cached = true;
+        return it->st;
+    }
+    // Not kept yet, or in use by a caller further up (a query run while
+    // stepping through another with the same text).
+    *cached = it == m_statements->end();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, s.constData(), s.size(), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(rc);
+    }
+    if (*cached) {
+        if (m_statements->size() >= kCachedStatements) {
+            auto oldest = m_statements->end();
+            for (auto i = m_statements->begin(); i != m_statements->end(); ++i)
+                if (!i->busy && (oldest == m_statements->end() || i->used < oldest->used))
+                    oldest = i;
+            if (oldest != m_statements->end()) {
+                sqlite3_finalize(oldest->st);
+                m_statements->erase(oldest);
+            }
+        }
+        m_statements->insert(sql, {st, true, ++m_statementUse});
+    }
+    return st;
+}
+
+void Database::returnStatement(const QString& sql, sqlite3_stmt* st, bool cached)
+{
+    if (!cached) {
+        sqlite3_finalize(st);
+        return;
+    }
+    // A reset statement holds no lock and no bound value.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    auto it = m_statements->find(sql);
+    if (it != m_statements->end() && it->st == st)
+        it->busy = false;
+    else
+        sqlite3_finalize(st);
+}
+
 class Database::Stmt {
 public:
-    Stmt(Database& db, const QString& sql) : m_db(db)
+    Stmt(Database& db, const QString& sql) : m_db(db), m_sql(sql)
     {
-        const QByteArray s = sql.toUtf8();
-        int rc = sqlite3_prepare_v2(db.m_db, s.constData(), s.size(), &m_st, nullptr);
-        if (rc != SQLITE_OK)
-            db.fail(rc);
+        m_st = db.takeStatement(sql, &m_cached);
     }
-    ~Stmt() { sqlite3_finalize(m_st); }
+    ~Stmt() { m_db.returnStatement(m_sql, m_st, m_cached); }
     void bind(const QVariantList* list, const QVariantMap* map)
     {
         if (list) {
@@ -191,7 +331,9 @@ public:
 
 private:
     Database& m_db;
+    QString m_sql;
     sqlite3_stmt* m_st = nullptr;
+    bool m_cached = false;
 };
 
 int QueryResult::column(const QString& name) const
@@ -239,11 +381,19 @@ DatabasePtr Database::open(const QString& path, const QString& password, bool cr
     keySql.fill('\0');
     if (rc != SQLITE_OK)
         db->fail(rc);
-    sqlite3_busy_timeout(db->m_db, 10000);
+    sqlite3_busy_handler(db->m_db, &busyHandler, nullptr);
+    addFunctions(db->m_db);
     // The first read proves the key; a wrong one reports "not a database".
     db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     return db;
+}
+
+void Database::deriveKeyAhead(const QString& path, const QString& password)
+{
+    const QByteArray salt = readSalt(path);
+    if (!salt.isEmpty())
+        derivedKey(salt, password);
 }
 
 DatabasePtr Database::openPlain(const QString& path)
@@ -254,11 +404,16 @@ DatabasePtr Database::openPlain(const QString& path)
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         db->fail(rc);
+    addFunctions(db->m_db);
     return db;
 }
 
 Database::~Database()
 {
+    if (m_statements)
+        for (const CachedStatement& c : std::as_const(*m_statements))
+            sqlite3_finalize(c.st);
+    delete m_statements;
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -272,7 +427,7 @@ void Database::fail(int rc) const
     const int number = errorNumberFromSqlite(code);
     if (number == Err::WrongPassword)
         text = systemErrorText(number);
-    throw DbError(number, text);
+    throw DbError::fromEngine(number, text);
 }
 
 void Database::forEachRow(const QString& sql, const QVariantList* list, const QVariantMap* map,
@@ -313,7 +468,7 @@ void Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         QString text = sqlText(err);
         sqlite3_free(err);
-        throw DbError(errorNumberFromSqlite(sqlite3_extended_errcode(m_db)), text);
+        throw DbError::fromEngine(errorNumberFromSqlite(sqlite3_extended_errcode(m_db)), text);
     }
 }
 
@@ -393,6 +548,10 @@ void Transaction::commit()
     m_db.commit();
     m_done = true;
 }
+
+void setLockQuestion(std::function<bool()> question) { g_lockQuestion = std::move(question); }
+bool lockQuestionOpen() { return g_lockAsking; }
+void endLockGiveUp() { g_lockGaveUp = false; }
 
 QString toDbDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString toDbDateTime(const QDateTime& dt)

@@ -1,13 +1,16 @@
 #pragma once
 #include "DbError.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zrv {
 
@@ -33,6 +36,9 @@ public:
     // The pass phrase's derived key is kept per process, so repeated opens of the
     // same file cost no key derivation.
     static DatabasePtr open(const QString& path, const QString& password, bool create = false);
+    // Derives the key of an existing file ahead of its first open (start-up runs
+    // this beside the windows' construction); a later open finds it done.
+    static void deriveKeyAhead(const QString& path, const QString& password);
     // An unencrypted connection, for benchmarks that compare against the plain engine.
     static DatabasePtr openPlain(const QString& path);
     ~Database();
@@ -71,6 +77,14 @@ private:
     friend class Stmt;
     void forEachRow(const QString& sql, const QVariantList* list, const QVariantMap* map,
                     const std::function<void(const QVector<QVariant>&)>& f, QStringList* columns);
+    // Prepared statements kept for reuse: the same statements run again and again
+    // on a connection that stays open between the program's operations, and
+    // preparing one over the invoice views costs more than running it.
+    struct CachedStatement;
+    sqlite3_stmt* takeStatement(const QString& sql, bool* cached);
+    void returnStatement(const QString& sql, sqlite3_stmt* st, bool cached);
+    QHash<QString, CachedStatement>* m_statements = nullptr;
+    quint64 m_statementUse = 0;
     sqlite3* m_db = nullptr;
     QString m_path;
 };
@@ -91,6 +105,17 @@ private:
     Database& m_db;
     bool m_done = false;
 };
+
+// Waiting for another program's lock on the file. A statement waits a few
+// seconds; then the question (installed by the window layer) asks the user
+// whether to wait on (true) or give up (false). Without a question it gives up
+// after a longer wait. Giving up fails the statement with Err::TableLocked.
+void setLockQuestion(std::function<bool()> question);
+// True while the question is shown: the connection that waits must not be used.
+bool lockQuestionOpen();
+// After the user gave up, further waits of the same action fail at once; the
+// window layer calls this when control is back in the event loop.
+void endLockGiveUp();
 
 // Values as stored: dates as 'yyyy-MM-dd', moments as 'yyyy-MM-dd HH:mm:ss'.
 QString toDbDate(const QDate& d);

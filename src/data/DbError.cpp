@@ -4,6 +4,13 @@
 
 namespace zrv {
 
+DbError DbError::fromEngine(int number, const QString& engineText)
+{
+    DbError e(number, systemErrorText(number));
+    e.m_engineText = engineText.isEmpty() ? e.m_text : engineText;
+    return e;
+}
+
 int errorNumberFromSqlite(int code)
 {
     switch (code) {
@@ -35,6 +42,11 @@ int errorNumberFromSqlite(int code)
         return Err::InvalidCall;
     case SQLITE_CONSTRAINT:
         return Err::DuplicateKey;
+    case SQLITE_CORRUPT:
+        return Err::Damaged;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return Err::DiskError;
     default:
         return Err::General;
     }
@@ -52,10 +64,13 @@ QString systemErrorText(int number)
     case Err::WrongPassword: return QStringLiteral("Kein gültiges Kennwort.");
     case Err::FileInUse: return QStringLiteral("Die Datei wird bereits verwendet.");
     case Err::RowReferenced: return QStringLiteral("Der Datensatz kann nicht gelöscht oder geändert werden, da er in einer verknüpften Tabelle verwendet wird.");
-    case Err::TableLocked: return QStringLiteral("Die Tabelle ist gesperrt.");
+    case Err::TableLocked: return QStringLiteral("Die Datei wird gerade von einem anderen Arbeitsplatz benutzt.");
+    case Err::DiskError: return QStringLiteral("Die Datendatei konnte nicht gelesen oder geschrieben werden (Datenträger voll oder nicht erreichbar).");
+    case Err::Damaged: return QStringLiteral("Die Datendatei ist beschädigt.");
+    case Err::NewerVersion: return QStringLiteral("Die Datendatei stammt von einer neueren Programmversion.");
     case Err::NullNotAllowed: return QStringLiteral("Das Feld darf keinen Nullwert enthalten.");
     case Err::ValidationRule: return QStringLiteral("Der Wert verletzt eine Gültigkeitsregel der Tabelle.");
-    default: return QStringLiteral("Datenbankfehler %1").arg(number);
+    default: return QStringLiteral("Die Datenbank meldet einen Fehler (Nr. %1); Einzelheiten stehen im Logbuch.").arg(number);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DatabaseKeys.h"
 #include "ErrorLog.h"
+#include "FileSafety.h"
 #include "Session.h"
 
 #include <QCryptographicHash>
@@ -133,6 +134,14 @@ QList<int> DocumentArchive::years(const QString& dataFile) {
 }
 
 void DocumentArchive::createFile(const QString& path, const QString& password) {
+    // Readable by the owner (and a group sharing the folder) only, as the data file.
+    if (!QFileInfo::exists(path)) {
+        try {
+            createPrivateFile(path);
+        } catch (const FileError& e) {
+            throw DbError(Err::FileNotFound, e.text());
+        }
+    }
     auto db = Database::open(path, password, true);
     Transaction t(*db, true);
     db->execScript(QString::fromUtf8(kSchema));

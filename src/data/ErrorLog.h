@@ -11,9 +11,13 @@ namespace zrv {
 // lets the returned pointer go when it ends.
 DatabasePtr OpenDataFile();
 
-// Appends one row to the error log. Shows nothing; never throws.
+// Appends one row to the error log. Shows nothing; never throws. When the data
+// file cannot take it, the row goes to fallbackLogFile() and the answer is false.
 bool LogError(int FehlerNr, const QString& Description, const QString& Beschreibung,
               const QString& Funktionsname, const QDateTime& Datum, const QString& Anwender);
+
+// A text file in the program folder for rows the data file could not take.
+QString fallbackLogFile();
 
 // The usual case: a caught failure, logged now under the signed-in user.
 bool LogError(const DbError& e, const QString& Beschreibung, const QString& Funktionsname);

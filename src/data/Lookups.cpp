@@ -303,6 +303,20 @@ PlzUndOrte plzUndOrteGruppiert()
 }
 } // namespace Listen
 
+QList<int> kundenNachName(const QString& text, bool contained)
+{
+    // The comparison runs inside the engine, with the program's own rule for
+    // letter case (the engine's own ignores it for ASCII only: "MÜLLER" would
+    // miss "Müller"), so only the hits leave it.
+    QList<int> hits;
+    OpenDataFile()->forEach(contained ? QStringLiteral("SELECT KundenNr FROM Kunden WHERE "
+                                                       "zrv_enthaelt(Name, ?) ORDER BY KundenNr")
+                                      : QStringLiteral("SELECT KundenNr FROM Kunden WHERE "
+                                                       "zrv_gleich(Name, ?) ORDER BY KundenNr"),
+                            {text}, [&](const QVector<QVariant>& row) { hits << row[0].toInt(); });
+    return hits;
+}
+
 std::optional<KundenAdresse> kundenAdresseLesen(int KundenNr)
 {
     auto db = OpenDataFile();

@@ -55,6 +55,10 @@ struct KundenAdresse {
 };
 std::optional<KundenAdresse> kundenAdresseLesen(int KundenNr);
 
+// Customer numbers, in order, whose name equals the text or (contained) holds
+// it; letter case counts for no letter at all, not only for ASCII. Throws DbError.
+QList<int> kundenNachName(const QString& text, bool contained);
+
 // The customer of one invoice as qryRechnungsKopf gives it.
 struct RechnungsKunde {
     QString KundenNr, Anrede, Name, Vorname, Strasse, plz, Ort;

@@ -5,8 +5,8 @@
 
 namespace zrv {
 
-// The largest value a number range hands out.
-constexpr qint64 kNumberRangeMax = 32767;
+// The largest value a number range hands out: the widest the number columns hold.
+constexpr qint64 kNumberRangeMax = 2147483647;
 // The largest value of one range: less where the field it fills is smaller.
 qint64 numberRangeMax(const QString& Schluessel);
 

@@ -4,6 +4,7 @@ namespace zrv {
 
 namespace {
 const QString kRowId = QStringLiteral("zrv_rowid");
+constexpr int kBlock = 64; // rows read at once
 
 QString quoted(const QString& ident)
 {
@@ -28,7 +29,7 @@ RecordSet RecordSet::openTable(DatabasePtr db, const QString& table, const QStri
 {
     RecordSet rs;
     rs.m_db = std::move(db);
-    QString sql = QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(kRowId, quoted(table));
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoted(table));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty())
@@ -42,18 +43,17 @@ RecordSet RecordSet::openTable(DatabasePtr db, const QString& table, const QStri
 
 void RecordSet::load()
 {
-    QueryResult r = m_db->query(m_sql, m_params);
     m_rowIds.clear();
     if (!m_table.isEmpty()) {
-        r.columns.removeFirst();
-        m_rowIds.reserve(r.rows.size());
-        for (auto& row : r.rows) {
-            m_rowIds.append(row.first().toLongLong());
-            row.removeFirst();
-        }
+        m_db->forEach(m_sql, m_params,
+                      [&](const QVector<QVariant>& row) { m_rowIds.append(row[0].toLongLong()); });
+        m_columns = m_db->tableColumns(m_table);
+        m_rows = QVector<QVector<QVariant>>(m_rowIds.size());
+    } else {
+        QueryResult r = m_db->query(m_sql, m_params);
+        m_columns = r.columns;
+        m_rows = std::move(r.rows);
     }
-    m_columns = r.columns;
-    m_rows = std::move(r.rows);
     m_index.clear();
     for (int i = 0; i < m_columns.size(); ++i)
         m_index.insert(m_columns[i].toLower(), i);
@@ -89,13 +89,37 @@ void RecordSet::movePrevious()
 
 void RecordSet::moveTo(int row) { m_pos = qBound(-1, row, static_cast<int>(m_rows.size())); }
 
+const QVector<QVariant>& RecordSet::row(int i) const
+{
+    if (!m_rows[i].isEmpty())
+        return m_rows[i];
+    // The block of unread rows from here on, in one statement.
+    QVariantList ids;
+    QHash<qint64, int> at;
+    for (int j = i; j < m_rows.size() && ids.size() < kBlock; ++j)
+        if (m_rows[j].isEmpty()) {
+            ids.append(m_rowIds[j]);
+            at.insert(m_rowIds[j], j);
+        }
+    const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid IN (%2)")
+                            .arg(quoted(m_table),
+                                 QStringList(ids.size(), QStringLiteral("?")).join(','));
+    m_db->forEach(sql, ids, [&](const QVector<QVariant>& values) {
+        const int j = at.take(values[0].toLongLong());
+        m_rows[j] = values.mid(1);
+    });
+    for (int j : std::as_const(at)) // deleted meanwhile
+        m_rows[j] = QVector<QVariant>(m_columns.size());
+    return m_rows[i];
+}
+
 bool RecordSet::findFirst(const QString& name, const QVariant& value)
 {
     const int c = columnIndex(name);
     if (c < 0)
         throw DbError(Err::InvalidCall, QStringLiteral("Feld %1 unbekannt").arg(name));
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant& v = m_rows[i][c];
+        const QVariant& v = row(i)[c];
         const bool same = (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString)
                               ? v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
                               : v == value;
@@ -129,7 +153,7 @@ QVariant RecordSet::field(const QString& name) const
             return {};
     }
     requireCurrent();
-    return m_rows[m_pos][c];
+    return row(m_pos)[c];
 }
 
 void RecordSet::addNew()

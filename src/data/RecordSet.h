@@ -8,6 +8,12 @@ namespace zrv {
 // A record set as the windows reason about it: rows in memory with a cursor,
 // BOF/EOF, move first/previous/next/last, and (for a set opened on a table)
 // add, edit, update and delete that go back to the table row by row.
+//
+// A set opened on a table holds the keys of its rows in their order and reads
+// the rows themselves in blocks as the cursor reaches them, so that a window
+// browsing a table of many years does not read all of them when it opens. A
+// row is read as it stands when it is first reached; one deleted meanwhile
+// shows empty fields.
 class RecordSet {
 public:
     RecordSet() = default;
@@ -62,6 +68,8 @@ private:
     int columnIndex(const QString& name) const;
     void load();
     void requireCurrent() const;
+    // The row at index i, read from the table first when it is not yet.
+    const QVector<QVariant>& row(int i) const;
 
     DatabasePtr m_db;
     bool m_open = false;
@@ -69,7 +77,7 @@ private:
     QVariantList m_params;
     QString m_table;
     QStringList m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    mutable QVector<QVector<QVariant>> m_rows; // empty: not read yet (table sets)
     QVector<qint64> m_rowIds;
     int m_pos = 0;
     Mode m_mode = Mode::None;

@@ -1,8 +1,11 @@
 #include "Session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
+#include <optional>
 #include <QStandardPaths>
 
 namespace zrv {
@@ -30,6 +33,9 @@ QString ProgramFolder::resolve(const QString& fromOption, const QString& executa
         return QDir(env).absolutePath();
     if (!executableDir.isEmpty() && QDir(executableDir).exists(QStringLiteral("DB")))
         return QDir(executableDir).absolutePath();
+    const QString chosen = chosenFolder();
+    if (!chosen.isEmpty())
+        return QDir(chosen).absolutePath();
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(data).filePath(QStringLiteral("zrv-tallmark"));
 }
@@ -37,9 +43,7 @@ QString ProgramFolder::resolve(const QString& fromOption, const QString& executa
 void ProgramFolder::set(const QString& folder)
 {
     g_folder = folder;
-    g_linked.clear();
-    if (QFileInfo::exists(linkFile()))
-        g_linked = QSettings(linkFile(), QSettings::IniFormat).value(kServerKey).toString();
+    g_linked = storedLinkedDataFile();
 }
 QString ProgramFolder::path() { return g_folder; }
 QString ProgramFolder::dataFile() { return g_linked.isEmpty() ? localDataFile() : g_linked; }
@@ -48,6 +52,12 @@ QString ProgramFolder::localDataFile()
     return QDir(g_folder).filePath(QStringLiteral("DB/Daten.mdb"));
 }
 QString ProgramFolder::linkedDataFile() { return g_linked; }
+QString ProgramFolder::storedLinkedDataFile()
+{
+    if (!QFileInfo::exists(linkFile()))
+        return {};
+    return QSettings(linkFile(), QSettings::IniFormat).value(kServerKey).toString();
+}
 void ProgramFolder::setLinkedDataFile(const QString& path)
 {
     const QString file = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
@@ -58,19 +68,88 @@ void ProgramFolder::setLinkedDataFile(const QString& path)
     else
         s.setValue(kServerKey, file);
     s.sync();
-    g_linked = (file.isEmpty() || local) ? QString() : file;
 }
 QString ProgramFolder::backupDir() { return QDir(g_folder).filePath(QStringLiteral("Backup")); }
-QString ProgramFolder::helpDir() { return QDir(g_folder).filePath(QStringLiteral("Hilfe")); }
+QString ProgramFolder::helpDir()
+{
+    const QString own = QDir(g_folder).filePath(QStringLiteral("Hilfe"));
+    if (QFileInfo::exists(QDir(own).filePath(QStringLiteral("index.html"))))
+        return own;
+    // An installed program brings its help beside its other shared files.
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("../share/zrv-tallmark/hilfe"));
+    if (QFileInfo::exists(QDir(installed).filePath(QStringLiteral("index.html"))))
+        return QDir::cleanPath(installed);
+    return own;
+}
+QString ProgramFolder::chosenFolder()
+{
+    return setting(QStringLiteral("Programmordner"), QString());
+}
+void ProgramFolder::setChosenFolder(const QString& folder)
+{
+    QSettings s(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"));
+    if (folder.isEmpty())
+        s.remove(QStringLiteral("Programmordner"));
+    else
+        s.setValue(QStringLiteral("Programmordner"), QDir(folder).absolutePath());
+    s.sync();
+}
 
 namespace Config {
+namespace {
+// Asked from the start-up's key derivation thread as well.
+QMutex g_passwordMutex;
+QString g_password;             // set for this run; empty: not set
+std::optional<QString> g_read;  // read from the environment or the settings
+PasswordKeeper g_keeper;
+} // namespace
+
 QString databasePassword()
 {
-    const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
-    if (!env.isEmpty())
-        return env;
-    return setting(QStringLiteral("Datenbankkennwort"), QStringLiteral("plorvatken5831plor"));
+    QMutexLocker lock(&g_passwordMutex);
+    if (!g_password.isEmpty())
+        return g_password;
+    if (!g_read) {
+        const QString env = qEnvironmentVariable("ZRV_DB_KENNWORT");
+        g_read = !env.isEmpty() ? env
+                                : setting(QStringLiteral("Datenbankkennwort"),
+                                          QStringLiteral("plorvatken5831plor"));
+    }
+    return *g_read;
 }
+
+void setDatabasePassword(const QString& password)
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password = password;
+    g_read.reset();
+}
+
+void forgetDatabasePassword()
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password.clear();
+    g_read.reset();
+}
+
+void setDatabasePasswordKeeper(PasswordKeeper keeper) { g_keeper = std::move(keeper); }
+
+bool keepDatabasePassword(const QString& password)
+{
+    bool kept = false;
+    if (g_keeper) {
+        kept = g_keeper(password);
+    } else {
+        QSettings s(QStringLiteral("ZRV Tallmark"), QStringLiteral("Settings"));
+        s.setValue(QStringLiteral("Datenbankkennwort"), password);
+        s.sync();
+        kept = s.status() == QSettings::NoError;
+    }
+    setDatabasePassword(password);
+    return kept;
+}
+
 QString makerWebAddress()
 {
     return setting(QStringLiteral("Herstellerseite"), QStringLiteral("https://www.zrv-tallmark.de"));

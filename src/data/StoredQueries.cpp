@@ -9,6 +9,26 @@ namespace zrv {
 
 namespace {
 
+// The appointments of one user that fall in a month: those whose first day lies
+// in it, and those without a first day (empty or NULL; days are stored as
+// yyyy-MM-dd) created in it. Each part is a range of the index on user, first
+// day, year and month.
+constexpr auto kTermineDesMonats = R"(
+    SELECT TerminID FROM Termine
+    WHERE Anwender = :prmAnwender
+      AND DatumBeginn >= printf('%04d-%02d-01', CAST(:prmJahr AS INTEGER),
+                                CAST(:prmMonat AS INTEGER))
+      AND DatumBeginn < date(printf('%04d-%02d-01', CAST(:prmJahr AS INTEGER),
+                                    CAST(:prmMonat AS INTEGER)), '+1 month')
+    UNION ALL
+    SELECT TerminID FROM Termine
+    WHERE Anwender = :prmAnwender AND DatumBeginn IS NULL
+      AND Terminjahr = CAST(:prmJahr AS INTEGER) AND Monat = CAST(:prmMonat AS INTEGER)
+    UNION ALL
+    SELECT TerminID FROM Termine
+    WHERE Anwender = :prmAnwender AND DatumBeginn = ''
+      AND Terminjahr = CAST(:prmJahr AS INTEGER) AND Monat = CAST(:prmMonat AS INTEGER))";
+
 QList<StoredQuery> buildStoredQueries()
 {
     return {
@@ -106,7 +126,9 @@ WHERE k.RechnungsJahr = :prmJahr
 ORDER BY k.RechnungsNr)")},
 
         // Appointment overview: one user's appointments of a month, by their
-        // first day (or by the month of creation when they have none).
+        // first day (or by the month of creation when they have none). The rows
+        // are found through the user's first days in that month and the few
+        // without a first day, so a long-kept planner costs no more than a new one.
         {"qryprmTermine",
          {QStringLiteral("prmJahr"), QStringLiteral("prmMonat"), QStringLiteral("prmAnwender")},
          QStringLiteral(R"(
@@ -115,7 +137,8 @@ SELECT TerminID, KundenNr, Grund, Memo, Ort, DatumBeginn, DatumEnde, ZeitBeginn,
 FROM qryTerminUebersicht
 WHERE Jahr = CAST(:prmJahr AS INTEGER)
   AND Monat = CAST(:prmMonat AS INTEGER)
-  AND Anwender = :prmAnwender
+  AND +Anwender = :prmAnwender
+  AND TerminID IN ()") + kTermineDesMonats + QStringLiteral(R"()
 ORDER BY DatumBeginn, ZeitBeginn, TerminID)")},
 
         // Reminders. prmUhrZeit is now plus the look-ahead of 15 minutes: an
@@ -169,6 +192,8 @@ JOIN RechnungsKopf k ON k.RechnungsNr = s.RechnungsNr AND k.RechnungsJahr = s.Re
 WHERE s.GebuchtJN <> 0
   AND s.BuchungsJahr = CAST(:prmJahr AS INTEGER)
   AND s.AdressenID = :prmMandant
+  AND s.Buchungsdatum >= printf('%04d-01-01', CAST(:prmJahr AS INTEGER))
+  AND s.Buchungsdatum < printf('%04d-01-01', CAST(:prmJahr AS INTEGER) + 1)
 ORDER BY s.BuchungsMonat, s.RechnungsNr)")},
 
         // Invoice and credit note: one row per position with header, customer and
@@ -195,14 +220,15 @@ SELECT s.Bezeichnung, s.Nachfrist, s.Kopftext, s.Fusstext, s.Mahngebuehr,
        a.Anrede, c.Name, c.Vorname, c.Strasse, c.plz, c.Ort,
        v.RechnungsNr, v.RechnungsJahr, v.MahnstufenID, v.DatumAnlage,
        v.DatumFK, v.DatumBU, v.GedrucktJN, k.KundenNr, k.AdressenID, s.Mahntage,
-       COALESCE(k.Rechnungsdatum, k.DatumAnlage) AS Rechnungsdatum, r.Brutto AS Rechnungsbetrag
+       COALESCE(k.Rechnungsdatum, k.DatumAnlage) AS Rechnungsdatum,
+       (SELECT r.Brutto FROM qryRechnungsSummen r
+        WHERE r.RechnungsNr = v.RechnungsNr AND r.RechnungsJahr = v.RechnungsJahr)
+           AS Rechnungsbetrag
 FROM Mahnvorschlag v
 JOIN Mahnstufen s ON s.MahnstufenID = v.MahnstufenID
 JOIN RechnungsKopf k ON k.RechnungsNr = v.RechnungsNr AND k.RechnungsJahr = v.RechnungsJahr
 LEFT JOIN Kunden c ON c.KundenNr = k.KundenNr
 LEFT JOIN Anreden a ON a.AnredeID = c.AnredeID
-LEFT JOIN qryRechnungsSummen r ON r.RechnungsNr = v.RechnungsNr
-                              AND r.RechnungsJahr = v.RechnungsJahr
 WHERE v.RechnungsNr = :prmRechnungsNr
   AND v.RechnungsJahr = :prmRechnungsJahr
   AND v.MahnstufenID = :prmMahnstufeID)")},
@@ -234,7 +260,10 @@ SELECT Anwender, KundenNr, Name, Strasse, KundeOrt, DatumBeginn, DatumEnde, Zeit
 FROM qryTerminUebersicht
 WHERE Jahr = CAST(:prmTerminJahr AS INTEGER)
   AND Monat = CAST(:prmMonat AS INTEGER)
-  AND Anwender = :prmAnwender
+  AND +Anwender = :prmAnwender
+  AND TerminID IN ()") + QString(kTermineDesMonats).replace(QStringLiteral(":prmJahr"),
+                                                            QStringLiteral(":prmTerminJahr")) +
+             QStringLiteral(R"()
 ORDER BY Anwender, Name, KundenNr, DatumBeginn, ZeitBeginn, TerminID)")},
     };
 }

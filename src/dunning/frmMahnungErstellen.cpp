@@ -235,14 +235,14 @@ void frmMahnungErstellen::loeschen(int nr, int jahr) {
 
 void frmMahnungErstellen::drucken(int nr, int jahr, bool printer) {
     if (!printer) {
-        BerichtVorschauDrucken(QStringLiteral("rptMahnung"), false, 1, qint16(nr), qint16(jahr), 0,
+        BerichtVorschauDrucken(QStringLiteral("rptMahnung"), false, 1, nr, jahr, 0,
                                QString(), false, 0, quint8(m_level));
         return;
     }
     ReportRequest req;
     req.strBericht = QStringLiteral("rptMahnung");
-    req.intRechnungsNr = qint16(nr);
-    req.intJahr = qint16(jahr);
+    req.intRechnungsNr = nr;
+    req.intJahr = jahr;
     req.bytMahnstufe = quint8(m_level);
     const ReportRunResult r = runReport(req, ReportDestination::Printer);
     if (r.outcome == ReportRunResult::EngineError) {

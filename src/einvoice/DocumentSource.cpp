@@ -154,7 +154,7 @@ void readTerms(Database& db, int termId, Document& d) {
 }
 
 // Units a data file of this version knows per position (empty before it does).
-QHash<int, QString> readUnits(Database& db, qint16 year, qint16 number) {
+QHash<int, QString> readUnits(Database& db, int year, int number) {
     QHash<int, QString> units;
     const QueryResult r = db.query(QStringLiteral("SELECT * FROM RechnungsPositionen "
                                                   "WHERE RechnungsJahr = ? AND RechnungsNr = ?"),
@@ -187,7 +187,7 @@ void keepPriceNonNegative(Line& l) {
 }
 
 void readLines(Database& db, const QueryResult& rows, const QString& valueColumn, bool withVat,
-               qint16 year, qint16 number, Document& d, QStringList* refusals) {
+               int year, int number, Document& d, QStringList* refusals) {
     const QHash<int, QString> units = readUnits(db, year, number);
     const bool daily = rows.value(0, QStringLiteral("TagespauschaleJN")).toInt() != 0;
     int lastPosition = 0;
@@ -236,32 +236,29 @@ void setBreakdown(const InvoiceTotals& t, bool withVat, Document& d) {
     d.lineTotalCents = t.netCents;
     d.vatCents = t.vatCents;
     d.grossCents = t.grossCents;
-    qint64 taxed = 0;
-    for (const InvoiceTotals::VatLine& v : t.vat) {
-        d.vat.append({VatCategory::Standard, v.ratePercent, v.netCents, v.vatCents, {}, {}});
-        taxed += v.netCents;
-    }
-    if (!withVat) {
-        VatBreakdown b;
-        b.basisCents = t.netCents;
-        if (d.reverseCharge) {
-            b.category = VatCategory::ReverseCharge;
-            b.exemptionReason = QStringLiteral("Steuerschuldnerschaft des Leistungsempfängers");
-            b.exemptionCode = QStringLiteral("VATEX-EU-AE");
-        } else {
-            b.category = VatCategory::Exempt;
-            if (d.smallBusiness)
-                b.exemptionReason =
-                    QStringLiteral("Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.");
+    if (withVat) {
+        // The totals carry a line for every rate used, 0 % included; a 0 % line is
+        // the zero-rated category, every other rate the standard one.
+        for (const InvoiceTotals::VatLine& v : t.vat) {
+            const VatCategory category =
+                v.ratePercent == 0 ? VatCategory::ZeroRated : VatCategory::Standard;
+            d.vat.append({category, v.ratePercent, v.netCents, v.vatCents, {}, {}});
         }
-        d.vat.append(b);
         return;
     }
-    const bool zeroLines = std::any_of(d.lines.begin(), d.lines.end(), [](const Line& l) {
-        return l.category == VatCategory::ZeroRated;
-    });
-    if (zeroLines)
-        d.vat.append({VatCategory::ZeroRated, 0, t.netCents - taxed, 0, {}, {}});
+    VatBreakdown b;
+    b.basisCents = t.netCents;
+    if (d.reverseCharge) {
+        b.category = VatCategory::ReverseCharge;
+        b.exemptionReason = QStringLiteral("Steuerschuldnerschaft des Leistungsempfängers");
+        b.exemptionCode = QStringLiteral("VATEX-EU-AE");
+    } else {
+        b.category = VatCategory::Exempt;
+        if (d.smallBusiness)
+            b.exemptionReason =
+                QStringLiteral("Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.");
+    }
+    d.vat.append(b);
 }
 
 } // namespace
@@ -286,7 +283,7 @@ QString isoCountry(const QString& laendercode) {
     return two.match(c).hasMatch() ? c : QString();
 }
 
-Document readDocument(Database& db, qint16 year, qint16 number, QStringList* refusals,
+Document readDocument(Database& db, int year, int number, QStringList* refusals,
                       bool* exists) {
     Document d;
     const QString composite = QStringLiteral("%1-%2").arg(year).arg(number);

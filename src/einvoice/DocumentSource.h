@@ -11,7 +11,7 @@ namespace zrv::einvoice {
 // made into an e-invoice at all (unknown, no positions, another currency), the
 // reasons are appended to refusals in German and the returned model is incomplete.
 // Engine failures are passed on as DbError.
-Document readDocument(Database& db, qint16 year, qint16 number, QStringList* refusals,
+Document readDocument(Database& db, int year, int number, QStringList* refusals,
                       bool* exists = nullptr);
 
 // The country of a customer as the data file keeps it ("D", "A", "CH", "NL") as

@@ -31,7 +31,7 @@ ExportResult failed(ExportResult::Outcome outcome, const QString& message) {
 
 // The printed invoice as PDF/A-1b, the carrier of the hybrid. Empty on failure,
 // with the message set.
-QByteArray printedPdf(qint16 year, qint16 number, bool credit, QString* message) {
+QByteArray printedPdf(int year, int number, bool credit, QString* message) {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Rechnung.pdf");
     ReportRequest req;
@@ -91,7 +91,7 @@ QByteArray zugferdPdf(const QByteArray& printedPdf, const Document& doc) {
     return makeFacturX(printedPdf, writeCii(doc, CiiProfile::FacturXEn16931), meta);
 }
 
-ExportResult writeEInvoice(qint16 year, qint16 number, Format format, const QString& file) {
+ExportResult writeEInvoice(int year, int number, Format format, const QString& file) {
     Document doc;
     try {
         auto db = OpenDataFile();

@@ -24,7 +24,7 @@ Document cancellationFor(const Document& original, const QString& number, const 
 // when anything fails). ZUGFeRD runs the printed invoice through the report engine.
 // Failures of the engine are written to the error log; the result carries the
 // German message.
-ExportResult writeEInvoice(qint16 year, qint16 number, Format format, const QString& file);
+ExportResult writeEInvoice(int year, int number, Format format, const QString& file);
 
 // The ZUGFeRD hybrid from a printed PDF/A-1b and a document.
 QByteArray zugferdPdf(const QByteArray& printedPdf, const Document& doc);

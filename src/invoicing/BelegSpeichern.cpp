@@ -22,8 +22,8 @@ QString artText(const InvoiceIssue& issue) {
 QByteArray pdfErzeugen(Database& db, int nr, int jahr, bool gutschrift) {
     ReportRequest req;
     req.strBericht = gutschrift ? QStringLiteral("rptGutschrift") : QStringLiteral("rptRechnung");
-    req.intRechnungsNr = qint16(nr);
-    req.intJahr = qint16(jahr);
+    req.intRechnungsNr = nr;
+    req.intJahr = jahr;
     req.pdfArchival = true;
     req.ausstellung = true;
     std::optional<PreparedReport> p = prepareReport(db, req);
@@ -84,7 +84,7 @@ GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
         if (eRechnung) {
             doc = *eRechnung;
         } else {
-            doc = einvoice::readDocument(db, qint16(jahr), qint16(nr), &fehlt);
+            doc = einvoice::readDocument(db, jahr, nr, &fehlt);
         }
         if (fehlt.isEmpty())
             fehlt = einvoice::missingData(doc, plan.format);

@@ -23,8 +23,8 @@ int fail(int code, const QString& message) {
 int writeIssued(const RechnungsReferenz& ref, const QString& file) {
     ReportRequest req;
     req.strBericht = QStringLiteral("rptRechnung");
-    req.intRechnungsNr = qint16(ref.nr);
-    req.intJahr = qint16(ref.jahr);
+    req.intRechnungsNr = ref.nr;
+    req.intJahr = ref.jahr;
     const ReportRunResult r = runReport(req, ReportDestination::PdfFile, file);
     switch (r.outcome) {
     case ReportRunResult::Done:

@@ -61,7 +61,7 @@ Ergebnis pruefen(int nr, int jahr) {
         if (plan.erstellen && plan.pflicht) {
             QStringList fehlt;
             const einvoice::Document doc =
-                einvoice::readDocument(*db, qint16(jahr), qint16(nr), &fehlt);
+                einvoice::readDocument(*db, jahr, nr, &fehlt);
             if (fehlt.isEmpty())
                 fehlt = einvoice::missingData(doc, plan.format);
             for (const QString& f : fehlt)

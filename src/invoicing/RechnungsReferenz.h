@@ -4,7 +4,7 @@
 namespace zrv {
 
 // An invoice as one text "JJJJ-Nr": the year is the first four characters, the
-// number everything from the sixth on; both 16-bit.
+// number everything from the sixth on; the number is 32-bit like its column.
 struct RechnungsReferenz {
     int nr = 0;
     int jahr = 0;
@@ -15,8 +15,8 @@ struct RechnungsReferenz {
         bool nrOk = false, jahrOk = false;
         r.jahr = text.left(4).toInt(&jahrOk);
         r.nr = text.mid(5).trimmed().toInt(&nrOk);
-        r.ok = nrOk && jahrOk && text.size() > 5 && text.at(4) == QLatin1Char('-') &&
-               r.nr >= -32768 && r.nr <= 32767 && r.jahr >= -32768 && r.jahr <= 32767;
+        // toInt refuses numbers beyond 32 bits
+        r.ok = nrOk && jahrOk && text.size() > 5 && text.at(4) == QLatin1Char('-');
         return r;
     }
     static QString text(int jahr, int nr) {

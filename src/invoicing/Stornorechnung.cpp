@@ -113,7 +113,7 @@ Ergebnis stornieren(int nr, int jahr, const QString& grund, const QDate& heute) 
             if (!o.gutschrift) {
                 QStringList fehlt;
                 const einvoice::Document cancelled =
-                    einvoice::readDocument(t, qint16(jahr), qint16(nr), &fehlt);
+                    einvoice::readDocument(t, jahr, nr, &fehlt);
                 if (fehlt.isEmpty())
                     eRechnung = einvoice::cancellationFor(
                         cancelled, RechnungsReferenz::text(e.jahr, e.nr), heute);

@@ -211,9 +211,9 @@ ReportRequest frmRechnung::berichtsAuftrag() const {
     req.strBericht = m_eigenschaften[2]->isChecked() ? QStringLiteral("rptGutschrift")
                                                      : QStringLiteral("rptRechnung");
     req.bytKopien = 1;
-    req.intRechnungsNr = qint16(nummer());
-    req.intJahr = qint16(jahr());
-    req.intMandant = qint16(m_mandant->currentText().toInt());
+    req.intRechnungsNr = nummer();
+    req.intJahr = jahr();
+    req.intMandant = m_mandant->currentText().toInt();
     return req;
 }
 

@@ -130,7 +130,7 @@ void frmRechnungsStorno::stornieren() {
                 QStringLiteral(" wurde ausgestellt."),
             kMsgTitle, this);
     // The cancellation invoice goes to the customer: shown at once, ready to print.
-    BerichtVorschauDrucken(QStringLiteral("rptRechnung"), false, 1, qint16(r.nr), qint16(r.jahr), 0,
+    BerichtVorschauDrucken(QStringLiteral("rptRechnung"), false, 1, r.nr, r.jahr, 0,
                            QString(), false, 0, 0);
 }
 

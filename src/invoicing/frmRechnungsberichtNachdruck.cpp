@@ -187,9 +187,9 @@ void frmRechnungsberichtNachdruck::reprint() {
                             : runLogged(QStringLiteral("cmdAusfuehren_Click;Formular=RechnungsberichtNachdruck"),
                                         QStringLiteral("Fehler beim Ermitteln des Mandanten"), 0,
                                         [&] { return FindeMandantID(m_company->currentText()); });
-    BerichtVorschauDrucken(report, function == kDrucken, 1, qint16(row->text(Nr).toInt()),
-                           qint16(m_year->currentText().toInt()), 0, QString(), m_copy->isChecked(),
-                           qint16(mandant), 0);
+    BerichtVorschauDrucken(report, function == kDrucken, 1, row->text(Nr).toInt(),
+                           m_year->currentText().toInt(), 0, QString(), m_copy->isChecked(),
+                           mandant, 0);
 }
 
 } // namespace zrv

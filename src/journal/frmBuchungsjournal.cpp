@@ -335,7 +335,7 @@ void frmBuchungsjournal::drucken(bool bolDrucken) {
     if (jahr == 0 || monat < 1 || monat > 12)
         return;
     BerichtVorschauDrucken(QStringLiteral("rptBuchungsjournal"), bolDrucken, 1, 0,
-                           static_cast<qint16>(jahr), static_cast<quint8>(monat), {}, false, 0, 0);
+                           jahr, static_cast<quint8>(monat), {}, false, 0, 0);
 }
 
 void frmBuchungsjournal::datumVonVerlassen() {

@@ -1,6 +1,7 @@
 #include "frmSuchen.h"
 
 #include "data/ErrorLog.h"
+#include "data/Lookups.h"
 #include "ui/DialogService.h"
 #include "ui/EditWindow.h"
 #include "ui/FormBuilder.h"
@@ -97,8 +98,6 @@ void frmSuchen::searchChanged() {
     m_next = 0;
 }
 
-// Names are compared in C++ so that letter case counts for no letter at all
-// (the store ignores it for ASCII only: "MÜLLER" would miss "Müller").
 bool frmSuchen::hits(QList<int>& out) const {
     const QString t = m_text->text();
     try {
@@ -113,15 +112,7 @@ bool frmSuchen::hits(QList<int>& out) const {
                 out << row.value(0).toInt();
             return true;
         }
-        const bool alike = m_similar->isChecked();
-        const QueryResult r = OpenDataFile()->query(
-            QStringLiteral("SELECT KundenNr, Name FROM Kunden ORDER BY KundenNr"));
-        for (const auto& row : r.rows) {
-            const QString name = row.value(1).toString();
-            if (alike ? name.contains(t, Qt::CaseInsensitive)
-                      : name.compare(t, Qt::CaseInsensitive) == 0)
-                out << row.value(0).toInt();
-        }
+        out << kundenNachName(t, m_similar->isChecked());
     } catch (const DbError&) {
         return false;
     }

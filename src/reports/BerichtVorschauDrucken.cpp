@@ -10,6 +10,7 @@
 #include "ReportPreview.h"
 #include "data/ErrorLog.h"
 #include "ui/DialogService.h"
+#include "ui/PrinterChoice.h"
 
 #include <QApplication>
 #include <QSaveFile>
@@ -36,12 +37,23 @@ bool isInvoiceLayout(const QString& name) {
 }
 
 std::unique_ptr<QPrinter> makePrinter() {
-    if (printerFactory())
-        return printerFactory()();
-    // Without any printer Qt would quietly write a PDF file nobody asked for.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        throw ReportError(RptErr::PrinterInit, QStringLiteral("Es ist kein Drucker eingerichtet."));
-    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> printer;
+    if (printerFactory()) {
+        printer = printerFactory()();
+    } else {
+        // Without any printer Qt would quietly write a PDF file nobody asked for.
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            throw ReportError(RptErr::PrinterInit,
+                              QStringLiteral("Es ist kein Drucker eingerichtet."));
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    // The printer of "Druckereinrichtung"; when it is gone, nothing is printed
+    // on another one unasked.
+    if (!applyChosenPrinter(*printer))
+        throw ReportError(RptErr::PrinterInit,
+                          QStringLiteral("Der eingerichtete Drucker \"%1\" ist nicht verfügbar.")
+                              .arg(chosenPrinter()));
+    return printer;
 }
 
 // The hourglass while a run lasts; it returns to normal however the run ends.
@@ -221,8 +233,8 @@ ReportRunResult runReport(const ReportRequest& req, ReportDestination dest,
 }
 
 void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 bytKopien,
-                            qint16 intRechnungsNr, qint16 intJahr, quint8 bytMonat,
-                            const QString& strAnwender, bool bolKopie, qint16 intMandant,
+                            qint32 intRechnungsNr, qint32 intJahr, quint8 bytMonat,
+                            const QString& strAnwender, bool bolKopie, qint32 intMandant,
                             quint8 bytMahnstufe) {
     ReportRequest req;
     req.strBericht = strBericht;

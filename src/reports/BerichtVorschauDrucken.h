@@ -12,20 +12,20 @@ namespace zrv {
 // does nothing. Failures are written to the error log; printing problems are
 // shown with the report engine's messages. Empty data end silently.
 void BerichtVorschauDrucken(const QString& strBericht, bool bolDrucken, quint8 bytKopien,
-                            qint16 intRechnungsNr, qint16 intJahr, quint8 bytMonat,
-                            const QString& strAnwender, bool bolKopie, qint16 intMandant,
+                            qint32 intRechnungsNr, qint32 intJahr, quint8 bytMonat,
+                            const QString& strAnwender, bool bolKopie, qint32 intMandant,
                             quint8 bytMahnstufe);
 
 // The arguments of one run.
 struct ReportRequest {
     QString strBericht;
     quint8 bytKopien = 1;
-    qint16 intRechnungsNr = 0;
-    qint16 intJahr = 0;
+    qint32 intRechnungsNr = 0;
+    qint32 intJahr = 0;
     quint8 bytMonat = 0;
     QString strAnwender;
     bool bolKopie = false;
-    qint16 intMandant = 0;
+    qint32 intMandant = 0;
     quint8 bytMahnstufe = 0;
     bool pdfArchival = false; // PDF/A-1b, for documents that are archived or embedded
     // The run that makes the document an invoice is issued with: from the data as

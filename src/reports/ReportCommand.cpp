@@ -23,16 +23,17 @@ int fail(int code, const QString& message) {
 }
 
 // "2026-17": the year is the first four characters, the number everything from the sixth.
-bool parseInvoice(const QString& s, qint16* year, qint16* number) {
+bool parseInvoice(const QString& s, qint32* year, qint32* number) {
     if (s.size() < 6 || s.at(4) != u'-')
         return false;
     bool okYear = false, okNumber = false;
     const int y = s.left(4).toInt(&okYear);
     const int n = s.mid(5).toInt(&okNumber);
-    if (!okYear || !okNumber || n < 1 || n > 32767)
+    // toInt refuses what does not fit 32 bits, the width of the number columns
+    if (!okYear || !okNumber || n < 1)
         return false;
-    *year = qint16(y);
-    *number = qint16(n);
+    *year = y;
+    *number = n;
     return true;
 }
 
@@ -50,11 +51,26 @@ int runReportCommand(const StartOptions& opt) {
         return fail(DataFileError, QStringLiteral("Die Datendatei %1 wurde nicht gefunden.")
                                        .arg(ProgramFolder::dataFile()));
     Session::CurrentUser = opt.anwender.isEmpty() ? qEnvironmentVariable("USER") : opt.anwender;
+    if (!opt.mandantText.isEmpty()) {
+        // A number that names no Mandant would print a letterhead from nowhere.
+        try {
+            if (opt.mandant < 1 ||
+                OpenDataFile()
+                    ->query(QStringLiteral("SELECT 1 FROM Adressen WHERE AdressenID = ?"),
+                            {opt.mandant})
+                    .isEmpty())
+                return fail(NoData, QStringLiteral("Den Mandanten \"%1\" gibt es nicht.")
+                                        .arg(opt.mandantText));
+        } catch (const DbError& e) {
+            return fail(DataFileError,
+                        QStringLiteral("Die Datendatei kann nicht gelesen werden: ") + e.text());
+        }
+    }
 
     ReportRequest req;
     req.strBericht = name;
     req.bolKopie = opt.kopie;
-    req.intMandant = qint16(opt.mandant);
+    req.intMandant = opt.mandant;
     req.bytKopien = 1;
     const bool byInvoice = name == QLatin1String("rptRechnung") ||
                            name == QLatin1String("rptGutschrift") ||
@@ -85,7 +101,7 @@ int runReportCommand(const StartOptions& opt) {
         if (opt.jahr < 1 || opt.jahr > 9999 || opt.monat < 1 || opt.monat > 12)
             return fail(Usage, QStringLiteral("Bitte Jahr und Monat mit --jahr JAHR und "
                                               "--monat 1-12 angeben."));
-        req.intJahr = qint16(opt.jahr);
+        req.intJahr = opt.jahr;
         req.bytMonat = quint8(opt.monat);
         if (name == QLatin1String("rptTermine")) {
             if (opt.anwender.isEmpty())

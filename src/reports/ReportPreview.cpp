@@ -4,6 +4,7 @@
 #include "ReportEngine.h"
 #include "ReportError.h"
 #include "data/ErrorLog.h"
+#include "ui/PrinterChoice.h"
 #include "ui/WindowHost.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ QPrintPreviewDialog* openPreview(const QString& title, const QString& reportName
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowModality(Qt::NonModal);
     dlg->setWindowTitle(title);
+    applyChosenPrinter(*dlg->printer());
     prepare(dlg->printer());
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg,
                      [paintPages, prepare, reportName](QPrinter* printer) {

@@ -84,8 +84,10 @@ QColor fieldColor(const QWidget* w) { return w->palette().color(roleFor(w)); }
 
 void setFieldColor(QWidget* w, const QColor& c)
 {
+    // Only the enabled look: a disabled field keeps its grey however it was checked.
     QPalette p = w->palette();
-    p.setColor(roleFor(w), c);
+    p.setColor(QPalette::Active, roleFor(w), c);
+    p.setColor(QPalette::Inactive, roleFor(w), c);
     w->setPalette(p);
     if (qobject_cast<QLabel*>(w))
         w->setAutoFillBackground(true);

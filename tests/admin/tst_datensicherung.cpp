@@ -1,8 +1,13 @@
 #include "Fixture.h"
 
+#include "BackupTestHelpers.h"
+
 #include "admin/Backup.h"
+#include "admin/BackupSettings.h"
+#include "admin/Generations.h"
 #include "admin/frmDatensicherung.h"
 #include "data/ErrorLog.h"
+#include "data/RecordSet.h"
 #include "data/Session.h"
 #include "ui/WindowHost.h"
 
@@ -15,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace zrv;
@@ -100,7 +106,7 @@ class TestDatensicherung : public QObject {
         const qint64 before = QFileInfo(live()).size();
         const int customers = f->count("Kunden");
         QVERIFY(customers > 0);
-        // A copy left over by an interrupted backup.
+        // A copy left over by a backup of an earlier version.
         QFile tmp(QDir(f->folder()).filePath("DB/Daten.tmp"));
         QVERIFY(tmp.open(QIODevice::WriteOnly));
         tmp.write("Rest einer abgebrochenen Sicherung");
@@ -115,8 +121,9 @@ class TestDatensicherung : public QObject {
             QCOMPARE(f->dialogs()->last()->title, kMsgTitle);
             f->dialogs()->clear();
             QVERIFY(!QFileInfo::exists(tmp.fileName()));
-            QCOMPARE(bytes(backupFile()), bytes(live()));
-            QCOMPARE(f->count("Kunden"), customers);
+            const QStringList generations = generationFiles(QDir(f->folder()).filePath("Backup"));
+            QCOMPARE(generations.size(), round);
+            QCOMPARE(bytes(backupFile()), bytes(generations.first()));
             QCOMPARE(Database::open(backupFile(), Config::databasePassword())
                          ->scalar("SELECT count(*) FROM Kunden")
                          .toInt(),
@@ -124,17 +131,16 @@ class TestDatensicherung : public QObject {
             const QStringList lines = recordLines();
             QCOMPARE(lines.size(), 2 * round + 1);
             static const QRegularExpression entry(
-                "^Letzte Sicherung erfolgte am: \\d\\d\\.\\d\\d\\.\\d\\d um: \\d\\d:\\d\\d:\\d\\d.* "
-                "durch den Anwender: Administrator$");
+                "^Letzte Sicherung erfolgte am: \\d\\d\\.\\d\\d\\.\\d{4} um: "
+                "\\d\\d:\\d\\d:\\d\\d durch den Anwender: Administrator$");
             QVERIFY2(entry.match(lines.at(2 * round - 2)).hasMatch(),
                      qPrintable(lines.at(2 * round - 2)));
             QCOMPARE(lines.at(2 * round - 1), QString());
         }
+        // Nobody else used the file, so it was compacted in place.
         QVERIFY(QFileInfo(live()).size() < before / 2);
-        // The program carries on with the replaced file.
         QCOMPARE(OpenDataFile()->scalar("SELECT count(*) FROM Kunden").toInt(), customers);
-        QCOMPARE(OpenDataFile()->scalar("PRAGMA user_version"),
-                 f->db()->scalar("PRAGMA user_version"));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void chooseTarget_data() {
@@ -148,12 +154,15 @@ class TestDatensicherung : public QObject {
     void chooseTarget() {
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        if (expected == "<backup>")
+        const bool cancelled = expected == "<backup>";
+        if (cancelled)
             expected = backupFolderText();
         open();
         f->dialogs()->fileAnswers.enqueue(answer);
         child<QRadioButton>("optDatensicherung_1")->click();
         QCOMPARE(child<QLineEdit>("txtBackup")->text(), expected);
+        // Cancelling the choice cancels the copy as well.
+        QCOMPARE(child<QRadioButton>("optDatensicherung_0")->isChecked(), cancelled);
         child<QRadioButton>("optDatensicherung_0")->click();
         QCOMPARE(child<QLineEdit>("txtBackup")->text(), backupFolderText());
     }
@@ -169,51 +178,109 @@ class TestDatensicherung : public QObject {
                  QStringList{"Datensicherung erfolgreich durchgeführt!\r\n"
                              "Die Datenbank wurde in das Zielverzeichnis kopiert!"});
         QCOMPARE(bytes(QDir(target.path()).filePath("Daten.mdb")), bytes(backupFile()));
-        QCOMPARE(bytes(live()), bytes(backupFile()));
         QCOMPARE(recordLines().size(), 3);
     }
 
-    void unreachableCopyTarget() {
+    void copyTargetFailsWithItsReason_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "fehlt/ganz"
+                                        << "Die Datei oder das Verzeichnis gibt es nicht.";
+        QTest::newRow("read-only folder") << "nurlesen" << "Keine Berechtigung.";
+    }
+    void copyTargetFailsWithItsReason() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
         QTemporaryDir parent;
+        const QString folder = parent.filePath(target);
         open();
-        f->dialogs()->fileAnswers.enqueue(parent.filePath("fehlt/ganz"));
+        f->dialogs()->fileAnswers.enqueue(folder);
         child<QRadioButton>("optDatensicherung_1")->click();
-        run();
+        if (target == "nurlesen") {
+            QVERIFY(QDir().mkpath(folder));
+            UnwritableFolder ro(folder, {f->folder(), parent.path()});
+            run();
+        } else {
+            run();
+        }
         QVERIFY(w);
-        QCOMPARE(f->dialogs()->texts(), QStringList{"Die Datei konnte nicht kopiert werden.\r\n"
-                                                    "Netzwerkpfad konnte nicht ermittelt werden!"});
+        QCOMPARE(f->dialogs()->entries.size(), 1);
+        const QString text = f->dialogs()->last()->text;
+        QVERIFY2(text.startsWith("Die Datei konnte nicht kopiert werden.\r\n"), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(text.endsWith("Die Datensicherung selbst wurde im Backup-Verzeichnis angelegt."),
+                 qPrintable(text));
         QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
-        // The backup itself is done; the record is not written.
-        QCOMPARE(bytes(live()), bytes(backupFile()));
-        QVERIFY(!QFileInfo::exists(backupFile("Backup.txt")));
+        // The backup itself is made and counts.
+        QCOMPARE(generationFiles(QDir(f->folder()).filePath("Backup")).size(), 1);
+        QCOMPARE(recordLines().size(), 3);
     }
 
-    void fileInUse_data() {
+    void windowsThatHoldTheFileKeepWorking() {
+        // A window holding its record set open (the journal, the reference
+        // tables) keeps saving after a backup: the live file is not replaced.
+        RecordSet rs = RecordSet::openTable(OpenDataFile(), "Anreden", {}, {}, "AnredeID");
+        open();
+        run();
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
+        rs.moveFirst();
+        rs.edit();
+        rs.setField("Anrede", "Anrede nach Sicherung");
+        rs.update();
+        QCOMPARE(f->count("Anreden", "Anrede = 'Anrede nach Sicherung'"), 1);
+    }
+
+    void anotherProgramReadingOrWriting_data() {
         QTest::addColumn<QString>("other");
         QTest::newRow("another installation reading") << "read";
         QTest::newRow("another installation writing") << "write";
     }
-    void fileInUse() {
+    void anotherProgramReadingOrWriting() {
         QFETCH(QString, other);
-        const QByteArray before = bytes(live());
         auto db = f->db();
         db->begin(other == "write");
         db->scalar("SELECT count(*) FROM Kunden");
         if (other == "write")
-            db->exec("INSERT INTO Logbuch (FehlerNr) VALUES (1)");
+            db->exec("INSERT INTO Logbuch (FehlerNr, Beschreibung) VALUES (1, 'offen')");
         open();
         run();
-        db->rollback();
-        QVERIFY(!w);
-        QCOMPARE(f->dialogs()->texts(), QStringList{"Die Datenbank ist exklusiv in Benutzung.\r\n"
-                                                    "Bitte führen Sie diese Funktion nach "
-                                                    "Programmstart aus."});
-        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
-        QCOMPARE(bytes(live()), before);
-        QVERIFY(!QFileInfo::exists(backupFile()));
+        QVERIFY2(f->dialogs()->texts() == QStringList{"Datensicherung erfolgreich durchgeführt!"},
+                 qPrintable(f->dialogs()->texts().join('|')));
+        db->commit();
+        QCOMPARE(f->count("Logbuch", "Beschreibung = 'offen'"), other == "write" ? 1 : 0);
+        const QStringList generations = generationFiles(QDir(f->folder()).filePath("Backup"));
+        QCOMPARE(generations.size(), 1);
+        QCOMPARE(Database::open(generations.first(), Config::databasePassword())
+                     ->scalar("SELECT count(*) FROM Logbuch WHERE Beschreibung = 'offen'")
+                     .toInt(),
+                 0);
         QVERIFY(!QFileInfo::exists(QDir(f->folder()).filePath("DB/Daten.tmp")));
-        QVERIFY(!QFileInfo::exists(backupFile("Backup.txt")));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void settingsAreTheAdministrators_data() {
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("other user") << false;
+    }
+    void settingsAreTheAdministrators() {
+        QFETCH(bool, admin);
+        Session::IsAdmin = admin;
+        open();
+        auto* generations = child<QSpinBox>("txtGenerationen");
+        auto* days = child<QSpinBox>("txtErinnerung");
+        QCOMPARE(generations->value(), 10);
+        QCOMPARE(days->value(), 7);
+        QCOMPARE(generations->isEnabled(), admin);
+        QCOMPARE(days->isEnabled(), admin);
+        if (!admin)
+            return;
+        generations->setValue(4);
+        days->setValue(3);
+        emit days->editingFinished();
+        auto db = f->db();
+        QCOMPARE(BackupSettings::keptGenerations(*db), 4);
+        QCOMPARE(BackupSettings::reminderDays(*db), 3);
     }
 
     void missingBackupFolderIsCreated() {
@@ -221,7 +288,9 @@ class TestDatensicherung : public QObject {
         open();
         run();
         QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
-        QCOMPARE(bytes(live()), bytes(backupFile()));
+        const QStringList generations = generationFiles(QDir(f->folder()).filePath("Backup"));
+        QCOMPARE(generations.size(), 1);
+        QCOMPARE(bytes(backupFile()), bytes(generations.first()));
     }
 
     void createStructureCopy() {

@@ -114,16 +114,21 @@ class TestDatenverknuepfung : public QObject {
         ok()->click();
         settle();
         QVERIFY(!w);
-        QCOMPARE(f->dialogs()->texts(), QStringList{"Client-Datenbank aktualisiert."});
-        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Information);
-        // Every table is now read and written in the server's file.
+        // Also a signed-in user is told that the new link needs a restart.
+        QCOMPARE(f->dialogs()->texts(), (QStringList{"Client-Datenbank aktualisiert.",
+                                                     "Bitte starten Sie das Programm neu ..."}));
+        QCOMPARE(f->dialogs()->entries.first().icon, QMessageBox::Information);
+        // The running program stays on the file its user signed in on.
+        QCOMPARE(ProgramFolder::dataFile(), f->dataFile());
+        QVERIFY(anredeInUse().isEmpty());
+        QVERIFY(signedInCaption("Administrator").contains("[Server-Version]"));
+        // The next start works in the server's file, and the window shows the link.
+        ProgramFolder::set(f->folder());
+        SetReportConnection();
         QCOMPARE(ProgramFolder::dataFile(), serverFile());
         QCOMPARE(anredeInUse(), QString("Server"));
         QCOMPARE(reportConnection().dataFile, serverFile());
         QVERIFY(signedInCaption("Administrator").contains("[Client-Version]"));
-        // The link stays across program runs and is shown when the window opens.
-        ProgramFolder::set(f->folder());
-        QCOMPARE(ProgramFolder::dataFile(), serverFile());
         QVERIFY(CheckDataConnection());
         open();
         QCOMPARE(serverBox()->text(), serverFile());
@@ -132,6 +137,7 @@ class TestDatenverknuepfung : public QObject {
 
     void serverMovedAway() {
         QVERIFY(LinkDataTables(serverFile()));
+        ProgramFolder::set(f->folder());
         QVERIFY(QDir().rename(serverDbFolder(), server->filePath("DB-alt")));
         QVERIFY(!CheckDataConnection());
         try {
@@ -150,12 +156,14 @@ class TestDatenverknuepfung : public QObject {
         QVERIFY(!w);
         QCOMPARE(f->dialogs()->texts(), (QStringList{"Client-Datenbank aktualisiert.",
                                                      "Bitte starten Sie das Programm neu ..."}));
+        ProgramFolder::set(f->folder());
         QVERIFY(CheckDataConnection());
         QCOMPARE(anredeInUse(), QString("Server"));
     }
 
     void startupWithTheServerMovedAway() {
         QVERIFY(LinkDataTables(serverFile()));
+        ProgramFolder::set(f->folder());
         QVERIFY(QDir().rename(serverDbFolder(), server->filePath("DB-neu")));
         StartOptions opt;
         opt.programFolder = f->folder();
@@ -170,49 +178,96 @@ class TestDatenverknuepfung : public QObject {
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(serverBox()->text(), serverFile());
+        // Nobody has signed in: the service keys do not lead to the backup.
+        QTest::keyClicks(w, "kolbrimtaspfolkra");
+        QVERIFY(!topLevel("frmDatensicherung") && !mdi->findChild<QWidget*>("frmDatensicherung"));
         choose(server->filePath("DB-neu"));
         ok()->click();
         settle();
         QVERIFY(!w);
         QCOMPARE(f->dialogs()->texts(), (QStringList{"Client-Datenbank aktualisiert.",
                                                      "Bitte starten Sie das Programm neu ..."}));
+        // Still nobody signed in, still nothing but the data link to reach.
+        QVERIFY(!Session::LoginSucceeded);
+        QVERIFY(!mdi->menuEntry("mnuKunden")->isEnabled());
+        ProgramFolder::set(f->folder());
         QVERIFY(CheckDataConnection());
         QCOMPARE(anredeInUse(), QString("Server"));
         Session::ExitConfirmed = 1;
         mdi.reset();
     }
 
-    void notAServerFolder_data() {
-        QTest::addColumn<QString>("content");
-        QTest::newRow("no data file") << "";
-        QTest::newRow("other file named Daten.mdb") << "keine Datenbank";
+    // The window says why a chosen file cannot serve, and the cause is logged:
+    // in the data file's log, or, with the data file out of reach, in the text log.
+    void unusableFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no data file")
+            << "missing" << "In dem gewählten Verzeichnis befindet nicht die Serverdatenbank.";
+        QTest::newRow("other file named Daten.mdb")
+            << "text" << "Die gewählte Datei ist keine Datendatei von ZRV Tallmark.";
+        QTest::newRow("other pass phrase")
+            << "otherkey" << "Die gewählte Datendatei lässt sich mit dem Datenbankkennwort";
+        QTest::newRow("damaged") << "damaged" << "Die gewählte Datendatei ist beschädigt";
+        QTest::newRow("newer program")
+            << "newer" << "Die gewählte Datendatei stammt von einer neueren Version";
+        QTest::newRow("data file out of reach")
+            << "unreachable" << "Die gewählte Datei ist keine Datendatei von ZRV Tallmark.";
     }
-    void notAServerFolder() {
-        QFETCH(QString, content);
+    void unusableFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
         QTemporaryDir other;
-        if (!content.isEmpty()) {
-            QFile file(other.filePath("Daten.mdb"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content.toUtf8().repeated(200));
+        const QString file = other.filePath("Daten.mdb");
+        if (kind == "text" || kind == "unreachable") {
+            QFile t(file);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write(QByteArray("keine Datenbank").repeated(200));
+        } else if (kind == "otherkey") {
+            Database::open(file, "anderes-Kennwort", true)->exec("CREATE TABLE Anwender (x)");
+        } else if (kind == "damaged" || kind == "newer") {
+            QVERIFY(QFile::copy(f->dataFile(), file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            if (kind == "newer") {
+                Database::open(file, Config::databasePassword())
+                    ->exec(QString("PRAGMA user_version = %1").arg(currentSchemaVersion() + 1));
+            } else {
+                QFile d(file);
+                QVERIFY(d.open(QIODevice::ReadWrite));
+                d.seek(d.size() / 2);
+                d.write(QByteArray(4096, '\x5a'));
+            }
+        }
+        if (kind == "unreachable") {
+            // As at start-up on a client whose server file went away.
+            QVERIFY(LinkDataTables(serverFile()));
+            ProgramFolder::set(f->folder());
+            QVERIFY(QDir().rename(serverDbFolder(), server->filePath("DB-weg")));
+            Session::StartedFromStartup = true;
         }
         const int logged = f->count("Logbuch");
         open();
         choose(other.path());
         ok()->click();
         QVERIFY(w);
-        QVERIFY(ProgramFolder::linkedDataFile().isEmpty());
-        QCOMPARE(ProgramFolder::dataFile(), f->dataFile());
-        if (content.isEmpty()) {
-            QCOMPARE(f->dialogs()->texts(),
-                     QStringList{"In dem gewählten Verzeichnis befindet nicht die Serverdatenbank."});
-            QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
-        } else {
-            QCOMPARE(f->dialogs()->entries.size(), 0);
-            QCOMPARE(f->count("Logbuch"), logged + 1);
-            QCOMPARE(f->scalar("SELECT Funktionsname FROM Logbuch ORDER BY LogbuchID DESC LIMIT 1")
-                         .toString(),
-                     QString("DatenTabellenVerknuepfen;"));
+        QCOMPARE(f->dialogs()->entries.size(), 1);
+        QVERIFY2(f->dialogs()->last()->text.startsWith(message),
+                 qPrintable(f->dialogs()->last()->text));
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        QVERIFY(ProgramFolder::storedLinkedDataFile() != file);
+        if (kind == "unreachable") {
+            QFile log(fallbackLogFile());
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(log.readAll());
+            QVERIFY(text.contains("DatenTabellenVerknuepfen;"));
+            QVERIFY(text.contains(file));
+            return;
         }
+        QCOMPARE(f->count("Logbuch"), logged + 1);
+        const auto row = f->db()->query(
+            "SELECT Funktionsname, Description FROM Logbuch ORDER BY LogbuchID DESC LIMIT 1");
+        QCOMPARE(row.value(0, "Funktionsname").toString(), QString("DatenTabellenVerknuepfen;"));
+        QVERIFY(row.value(0, "Description").toString().contains(file));
     }
 
     void linkingToTheLocalFileUnlinks() {

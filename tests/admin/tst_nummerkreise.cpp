@@ -127,6 +127,9 @@ class TestNummerkreise : public QObject {
                  QDate::currentDate());
         QCOMPARE(f->count("NummernKreise", "DatumAenderung IS NOT NULL"), 1);
         QCOMPARE(NextNumber("ReAus"), 501);
+        // beyond 16 bits as well
+        setValue("40000");
+        QCOMPARE(NextNumber("ReAus"), 40001);
     }
 
     void leavingTheValueBox_data() {
@@ -162,9 +165,9 @@ class TestNummerkreise : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         const QString notWhole = "Es sind nur nummerische Werte erlaubt!\r\n"
-                                 "Der Wert muss eine ganze Zahl von 0 bis 32767 sein.";
+                                 "Der Wert muss eine ganze Zahl von 0 bis 2147483647 sein.";
         QTest::newRow("fraction") << "1,5" << notWhole;
-        QTest::newRow("too large") << "40000" << notWhole;
+        QTest::newRow("too large") << "2147483648" << notWhole;
         QTest::newRow("negative") << "-3" << notWhole;
         QTest::newRow("empty")
             << ""

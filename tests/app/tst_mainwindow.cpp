@@ -1,14 +1,18 @@
 #include "Fixture.h"
 #include "ShellTestHelpers.h"
 
+#include "../reports/ReportTestData.h"
+#include "app/ExternalOpen.h"
 #include "app/SignIn.h"
 #include "app/Tools.h"
 #include "app/frmMDI.h"
 #include "data/Session.h"
+#include "reports/BerichtVorschauDrucken.h"
+#include "reports/ReportError.h"
+#include "ui/PrinterChoice.h"
 #include "ui/WindowHost.h"
 #include "ui/WindowRegistry.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -44,7 +49,7 @@ const QMap<QString, QStringList>& rightEntries() {
         {"StammdatenBanken", {"mnuBanken"}},
         {"StammdatenPostleitzahlen", {"mnuPostleitzahlen"}},
         {"StatistikRechnungen", {"mnuGesamtumsatz"}},
-        {"AdminRechte", {"mOptionen"}},
+        {"AdminRechte", {"mOptionen", "mnuWiederherstellen"}},
     };
     return m;
 }
@@ -61,14 +66,6 @@ void countOpener(const QString& name) {
     WindowRegistry::add(name, [name] { ++g_opened[name]; });
 }
 } // namespace
-
-// Takes the place of the desktop's default program.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QStringList opened;
-    Q_INVOKABLE void open(const QUrl& u) { opened.append(u.toLocalFile()); }
-};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -464,9 +461,11 @@ class TestMainWindow : public QObject {
     }
 
     void help() {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
-        const QStringList& opened = catcher.opened;
+        QStringList opened;
+        setExternalUrlOpener([&](const QUrl& u) {
+            opened.append(u.toLocalFile());
+            return true;
+        });
 
         mdi->toolButton("Hilfe")->trigger();
         QCOMPARE(f->dialogs()->texts(),
@@ -482,9 +481,44 @@ class TestMainWindow : public QObject {
         page.close();
         f->dialogs()->clear();
         ShowHelp();
-        QDesktopServices::unsetUrlHandler("file");
+        setExternalUrlOpener(nullptr);
         QCOMPARE(f->dialogs()->entries.size(), 0);
         QCOMPARE(opened, QStringList{page.fileName()});
+        QVERIFY(!mdi->findChild<QWidget*>("frmHilfe"));
+    }
+
+    // "Druckereinrichtung" chooses the printer the reports print to; a chosen
+    // printer that has gone is told, not replaced by another one.
+    void chosenPrinterIsUsed() {
+        QStringList asked;
+        setPrinterFactory([&] {
+            auto p = std::make_unique<QPrinter>();
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(f->folder() + "/druck.pdf");
+            asked << chosenPrinter();
+            return p;
+        });
+        addOffice(f->db());
+        addInvoice(f->db(), InvoiceRow());
+        addPosition(f->db(), 17, 2026, 1, 3, 42, 0, QStringLiteral("Regal gebaut"));
+        ReportRequest req;
+        req.strBericht = "rptRechnung";
+        req.bytKopien = 1;
+        req.intJahr = 2026;
+        req.intRechnungsNr = 17;
+        req.intMandant = 1;
+
+        mdi->menuEntry("mnuPrinterSetup")->trigger();
+        QCOMPARE(setting("Drucker").toString(), QString()); // the desktop's default
+        QCOMPARE(runReport(req, ReportDestination::Printer).outcome, ReportRunResult::Done);
+
+        setChosenPrinter("Werkstatt-Laser");
+        const ReportRunResult r = runReport(req, ReportDestination::Printer);
+        setPrinterFactory(nullptr);
+        QCOMPARE(r.outcome, ReportRunResult::EngineError);
+        QCOMPARE(r.errorNumber, int(RptErr::PrinterInit));
+        QVERIFY(r.errorText.contains("Werkstatt-Laser"));
+        QCOMPARE(asked, (QStringList{"", "Werkstatt-Laser"}));
     }
 
     void calculator_data() {

@@ -200,6 +200,53 @@ class TestSignIn : public QObject {
         QCOMPARE(again.findChild<QLineEdit*>("txtPassword")->text(), QString());
     }
 
+    // Whatever the user window lets a password be, the sign-in box takes.
+    void longestPasswordSignsIn() {
+        frmAnwender users;
+        const int longest = users.findChild<QLineEdit*>("txtPasswort")->maxLength();
+        const QString pw = QString("Lang-").leftJustified(longest, 'x');
+        addUser(*f, "Lange", pw, {});
+        auto w = login("Lange", pw + "zu viel");
+        QCOMPARE(w->findChild<QLineEdit*>("txtPassword")->text(), pw);
+        ok(w.get());
+        QVERIFY(Session::LoginSucceeded);
+        QCOMPARE(Session::CurrentPassword, pw);
+    }
+
+    void keyringRefusingTheWriteIsTold() {
+        // A keyring that answers but will not store (locked, or access denied).
+        struct Refusing : MemoryPasswordStore {
+            bool write(const QString&, const QString&) override { return false; }
+        };
+        PasswordStore::install(std::make_unique<Refusing>());
+        auto w = login("Meier", "Sommer7");
+        w->findChild<QCheckBox*>("chkKennwort")->setChecked(true);
+        ok(w.get());
+        QVERIFY(Session::LoginSucceeded);
+        QCOMPARE(f->dialogs()->entries.size(), 1);
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+        QVERIFY(f->dialogs()->last()->text.startsWith(
+            "Das Kennwort konnte nicht gespeichert werden"));
+        QCOMPARE(setting("Kennwort").toString(), QString());
+    }
+
+    // Before a sign-in nothing of the data can be reached; the sign-in opens the
+    // menu as far as the user's rights go.
+    void signInOpensTheMenu() {
+        QVERIFY(!mdi->menuEntry("mnuKunden")->isEnabled());
+        QVERIFY(!mdi->menuEntry("mnuAnwender")->isEnabled());
+        QVERIFY(!mdi->menuEntry("mStammdaten")->isEnabled());
+        QVERIFY(!mdi->toolButton("KundenAnlegen")->isEnabled());
+        auto w = login("Meier", "Sommer7");
+        ok(w.get());
+        QVERIFY(Session::LoginSucceeded);
+        QVERIFY(mdi->menuEntry("mStammdaten")->isEnabled());
+        QVERIFY(mdi->menuEntry("mnuKunden")->isEnabled());
+        QVERIFY(!mdi->menuEntry("mnuRechnungErstellen")->isEnabled());
+        QVERIFY(!mdi->menuEntry("mOptionen")->isEnabled());
+        QVERIFY(mdi->toolButton("RechnungErstellen")->isEnabled());
+    }
+
     void cancel() {
         auto w = login("Administrator", kAdminPassword);
         w->findChild<QPushButton*>("cmdCancel")->click();

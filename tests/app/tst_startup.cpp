@@ -4,14 +4,21 @@
 #include "app/InstanceGuard.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
+#include "app/frmErsterStart.h"
 #include "app/frmLogin.h"
 #include "app/frmMDI.h"
 #include "app/frmSplash.h"
+#include "data/DataFile.h"
 #include "data/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,7 +64,13 @@ class TestStartup : public QObject {
         QTemporaryDir empty;
         ProgramFolder::set(empty.path());
         opt.programFolder = empty.path();
+        bool offered = false;
+        whenModal<frmErsterStart>([&](frmErsterStart* w) {
+            offered = true;
+            w->findChild<QPushButton*>("cmdAbbrechen")->click();
+        });
         QCOMPARE(start(), StartResult::Ended);
+        QVERIFY(offered);
         QVERIFY(!mdi);
         QCOMPARE(f->dialogs()->entries.size(), 1);
         const auto* e = f->dialogs()->last();
@@ -136,6 +149,82 @@ class TestStartup : public QObject {
                  QStringList{"Die Datenverbindung kann nicht hergestellt werden.\r\n"
                              "Das Programm muss die Verbindung erst aufbauen!"});
         QVERIFY(mdi->isVisible());
+    }
+
+    // With the data out of reach nobody signs in, and nothing but the data link,
+    // help, information and exit can be used.
+    void nothingReachableWithoutSignIn() {
+        registerAdminWindows(); // the real data-link window, whatever a test put in its place
+        f->exec("DELETE FROM Anwender");
+        QCOMPARE(start(), StartResult::Running);
+        f->dialogs()->clear();
+        const QStringList usable = {"mDatei",   "mnuBeenden",      "mAnsicht",
+                                    "mnuSymbolleiste", "mnuStatuszeile", "mFenster",
+                                    "mHilfe",   "mnuInfo",         "mOptionen",
+                                    "mnuDatensicherung"};
+        int checked = 0;
+        for (QMenu* m : mdi->findChildren<QMenu*>()) {
+            for (QAction* a : m->actions()) {
+                const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+                if (name.isEmpty() || a->isSeparator() || name == "mStartbildAnzeigen")
+                    continue;
+                ++checked;
+                QVERIFY2(a->isEnabled() == usable.contains(name), qPrintable(name));
+            }
+        }
+        QVERIFY(checked > 60);
+        for (QAction* a : mdi->toolBar()->actions())
+            if (!a->isSeparator())
+                QCOMPARE(a->isEnabled(), a->objectName() == "Hilfe" || a->objectName() == "Backup");
+
+        // Not even a shortcut or a direct call opens a window on the data.
+        const int open = mdi->mdiArea()->subWindowList().size();
+        for (const char* entry : {"mnuAnwender", "mnuKunden", "mnuRechnungErstellen",
+                                  "mnuNummerkreiseBearbeiten", "mnuProgrammSperren"})
+            mdi->runEntry(entry);
+        QCOMPARE(mdi->mdiArea()->subWindowList().size(), open);
+        QVERIFY(!mdi->findChild<QWidget*>("frmAnwender"));
+        // F12 leads to the data link, the one thing left to do.
+        mdi->mdiArea()->closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mdi->runEntry("mnuDatensicherung");
+        QVERIFY(mdi->findChild<QWidget*>("frmDatenverknuepfung"));
+        QVERIFY(!mdi->findChild<QWidget*>("frmDatensicherung"));
+        QCOMPARE(f->dialogs()->entries.size(), 0);
+    }
+
+    void newerDataFileIsNotOpened() {
+        f->exec(QString("PRAGMA user_version = %1").arg(currentSchemaVersion() + 1));
+        // Should the sign-in come up after all, it is closed and noted.
+        auto signInShown = std::make_shared<bool>(false);
+        whenModal<frmLogin>([signInShown](frmLogin* w) {
+            *signInShown = true;
+            w->reject();
+        });
+        QCOMPARE(start(), StartResult::Ended);
+        QVERIFY(!*signInShown);
+        QCOMPARE(f->dialogs()->entries.size(), 1);
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        QVERIFY(f->dialogs()->last()->text.startsWith(
+            QString("Die Datendatei %1 wurde von einer neueren Version von ZRV Tallmark "
+                    "geschrieben.").arg(f->dataFile())));
+        QVERIFY(f->dialogs()->last()->text.endsWith("Das Programm wird beendet."));
+        QCOMPARE(f->scalar("PRAGMA user_version").toInt(), currentSchemaVersion() + 1);
+        QCOMPARE(f->count("Logbuch"), 0);
+        QVERIFY(!Session::LoginSucceeded);
+    }
+
+    // The standard dialogs speak German.
+    void qtSpeaksGerman() {
+        whenModal<frmLogin>([](frmLogin* w) { w->findChild<QPushButton*>("cmdCancel")->click(); });
+        start();
+        QMessageBox box(QMessageBox::Question, "T", "?",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("&Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QString("&Nein"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("Abbrechen"));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"),
+                 QString("Druckvorschau"));
     }
 
     void splashWindow() {

@@ -54,10 +54,14 @@ private slots:
         }
     }
 
+    // Numbers run on past 16 bits up to the widest the columns hold, and stop there.
     void rangeNeverPassesLimit()
     {
-        f->exec("UPDATE NummernKreise SET Wert = 32766 WHERE Schluessel = 'Kunde'");
-        QCOMPARE(NextNumber("Kunde"), 32767);
+        f->exec("UPDATE NummernKreise SET Wert = 32767 WHERE Schluessel = 'ReAus'");
+        QCOMPARE(PeekNumber("ReAus"), 32768);
+        QCOMPARE(NextNumber("ReAus"), 32768);
+        f->exec("UPDATE NummernKreise SET Wert = 2147483646 WHERE Schluessel = 'Kunde'");
+        QCOMPARE(NextNumber("Kunde"), 2147483647);
         for (int i = 0; i < 2; ++i) {
             try {
                 NextNumber("Kunde");
@@ -69,7 +73,7 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbError, PeekNumber("Kunde"));
         QCOMPARE(f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'Kunde'").toInt(),
-                 32767);
+                 2147483647);
     }
 
     void concurrentProcessesNeverShareANumber()

@@ -34,7 +34,7 @@ class TestEInvoice : public QObject {
     Document read(int nr) {
         auto db = f->db();
         QStringList refusals;
-        Document d = readDocument(*db, 2026, qint16(nr), &refusals);
+        Document d = readDocument(*db, 2026, nr, &refusals);
         if (!refusals.isEmpty())
             qWarning() << refusals;
         return d;
@@ -44,7 +44,7 @@ class TestEInvoice : public QObject {
     QString printedGross(int nr, bool credit) {
         ReportRequest req;
         req.strBericht = credit ? QStringLiteral("rptGutschrift") : QStringLiteral("rptRechnung");
-        req.intRechnungsNr = qint16(nr);
+        req.intRechnungsNr = nr;
         req.intJahr = 2026;
         const QString file = out->filePath(QStringLiteral("print-%1.pdf").arg(nr));
         if (runReport(req, ReportDestination::PdfFile, file).outcome != ReportRunResult::Done)
@@ -465,7 +465,7 @@ class TestEInvoice : public QObject {
             const int year = invoices.rows[i][0].toInt();
             const int nr = invoices.rows[i][1].toInt();
             QStringList refusals;
-            const Document d = readDocument(*db, qint16(year), qint16(nr), &refusals);
+            const Document d = readDocument(*db, year, nr, &refusals);
             QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(u'|')));
             for (Format format : {Format::XRechnungCii, Format::XRechnungUbl, Format::Zugferd})
                 QVERIFY2(

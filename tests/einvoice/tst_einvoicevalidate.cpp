@@ -91,7 +91,7 @@ class TestEInvoiceValidate : public QObject {
     QByteArray printed(int nr) {
         ReportRequest req;
         req.strBericht = QStringLiteral("rptRechnung");
-        req.intRechnungsNr = qint16(nr);
+        req.intRechnungsNr = nr;
         req.intJahr = 2026;
         req.pdfArchival = true;
         const QString file = out->filePath(QStringLiteral("printed.pdf"));
@@ -141,7 +141,7 @@ class TestEInvoiceValidate : public QObject {
                 out->filePath(formatName(format) + (format == Format::Zugferd ? ".pdf" : ".xml"));
             files << file;
             if (kind != Case::Cancellation) {
-                const ExportResult r = writeEInvoice(2026, qint16(nr), format, file);
+                const ExportResult r = writeEInvoice(2026, nr, format, file);
                 QVERIFY2(r.outcome == ExportResult::Done, qPrintable(r.message));
                 continue;
             }
@@ -149,7 +149,7 @@ class TestEInvoiceValidate : public QObject {
             // printed on its own, the hybrid carries the cancelled invoice's page.
             QStringList refusals;
             const Document storno =
-                cancellationFor(readDocument(*f->db(), 2026, qint16(nr), &refusals),
+                cancellationFor(readDocument(*f->db(), 2026, nr, &refusals),
                                 QStringLiteral("2026-11"), QDate(2026, 3, 20));
             QCOMPARE(refusals, QStringList());
             QVERIFY(writeFile(file, format == Format::Zugferd ? zugferdPdf(printed(nr), storno)

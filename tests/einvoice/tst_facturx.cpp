@@ -97,7 +97,7 @@ class TestFacturX : public QObject {
         QFETCH(QString, typeCode);
         QFETCH(QString, title);
         const QString file = out->filePath(QStringLiteral("zugferd.pdf"));
-        const ExportResult r = writeEInvoice(2026, qint16(nr), Format::Zugferd, file);
+        const ExportResult r = writeEInvoice(2026, nr, Format::Zugferd, file);
         QCOMPARE(r.outcome, ExportResult::Done);
         keepCopy(file, QStringLiteral("zugferd-%1.pdf").arg(nr));
 
@@ -180,7 +180,7 @@ class TestFacturX : public QObject {
         const QByteArray embedded = streamData(ef);
         QCOMPARE(params.getKey("/Size").getIntValue(), embedded.size());
         QStringList refusals;
-        const Document doc = readDocument(*f->db(), 2026, qint16(nr), &refusals);
+        const Document doc = readDocument(*f->db(), 2026, nr, &refusals);
         QCOMPARE(embedded, xmlFor(doc, Format::Zugferd));
         const XmlPaths cii(embedded);
         QCOMPARE(cii.value("CrossIndustryInvoice/ExchangedDocumentContext/"

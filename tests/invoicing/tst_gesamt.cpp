@@ -141,7 +141,7 @@ class TestGesamt : public QObject {
             gross += t.grossCents;
         }
         QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
-                 QStringList({"Jahres-Billanz:", byBooking ? "2,00" : "8,00", euro(net),
+                 QStringList({"Jahres-Bilanz:", byBooking ? "2,00" : "8,00", euro(net),
                               euro(gross), euro(vat)}));
     }
 

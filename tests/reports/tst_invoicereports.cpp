@@ -28,7 +28,7 @@ class TestInvoiceReports : public QObject {
     QString render(const QString& report, int nr = 17, bool kopie = false) {
         ReportRequest req;
         req.strBericht = report;
-        req.intRechnungsNr = qint16(nr);
+        req.intRechnungsNr = nr;
         req.intJahr = 2026;
         req.bolKopie = kopie;
         req.intMandant = 1;

@@ -26,7 +26,7 @@ class TestLegalInvoice : public QObject {
     QString render(const QString& report, int nr = 17) {
         ReportRequest req;
         req.strBericht = report;
-        req.intRechnungsNr = qint16(nr);
+        req.intRechnungsNr = nr;
         req.intJahr = 2026;
         req.intMandant = 1;
         const QString file = out->filePath(QStringLiteral("%1-%2.pdf").arg(report).arg(nr));

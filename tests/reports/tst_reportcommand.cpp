@@ -88,6 +88,19 @@ class TestReportCommand : public QObject {
         QVERIFY(text.contains("Betrag 149,94 €"));
     }
 
+    // Invoice numbers run on past 16 bits; the document prints them whole.
+    void writesInvoiceNumberedBeyond16Bits() {
+        InvoiceRow row;
+        row.nr = 40000;
+        addInvoice(f->db(), row);
+        addPosition(f->db(), 40000, 2026, 1, 3, 42, 0, QStringLiteral("Regal gebaut"));
+        StartOptions o = options("rptRechnung");
+        o.rechnung = "2026-40000";
+        const Outcome r = run(o);
+        QCOMPARE(r.code, 0);
+        QVERIFY(simplified(pdfText(o.pdfFile)).contains("Rechnungs-Nr: 2026 - 40000"));
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("rechnung");
@@ -111,6 +124,10 @@ class TestReportCommand : public QObject {
         QTest::newRow("invoice number without year") << "rptGutschrift"
                                                      << "17" << 0 << 0 << 0 << ""
                                                      << "a.pdf" << 2 << "--rechnung JAHR-NR";
+        QTest::newRow("invoice number beyond 32 bits")
+            << "rptRechnung"
+            << "2026-2147483648" << 0 << 0 << 0 << ""
+            << "a.pdf" << 2 << "--rechnung JAHR-NR";
         QTest::newRow("dunning without level") << "rptMahnung"
                                                << "2026-17" << 0 << 0 << 0 << ""
                                                << "a.pdf" << 2 << "--mahnstufe";

@@ -8,6 +8,8 @@ QMessageBox::StandardButton DialogRecorder::message(QWidget*, QMessageBox::Icon 
                                                     QMessageBox::StandardButton defaultButton)
 {
     entries.append({icon, title, text, buttons, defaultButton});
+    if (onMessage)
+        onMessage(entries.last());
     if (!answers.isEmpty())
         return answers.dequeue();
     if (defaultButton != QMessageBox::NoButton)

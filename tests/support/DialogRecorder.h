@@ -2,6 +2,7 @@
 #include "ui/DialogService.h"
 
 #include <QList>
+#include <functional>
 #include <QQueue>
 #include <QStringList>
 
@@ -31,6 +32,9 @@ public:
     QQueue<QMessageBox::StandardButton> answers; // for questions; default: the default button
     QQueue<QString> fileAnswers;                 // empty when none queued (cancelled)
     bool printerSetupAnswer = true;
+    // Runs when a message is shown, before it is answered (the world may change
+    // while a question waits).
+    std::function<void(const Entry&)> onMessage;
 
     void clear() { entries.clear(); }
     QStringList texts() const;

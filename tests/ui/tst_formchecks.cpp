@@ -136,6 +136,37 @@ private slots:
         QCOMPARE(f->dialogs()->texts(), messages);
     }
 
+    // A check colours what the user can type in; a disabled field keeps the
+    // grey it has as disabled, before and after.
+    void disabledFieldsKeepTheirLook_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::newRow("required") << "required";
+        QTest::newRow("numeric") << "numeric";
+        QTest::newRow("highlight on") << "on";
+        QTest::newRow("highlight off") << "off";
+    }
+    void disabledFieldsKeepTheirLook()
+    {
+        QFETCH(QString, check);
+        Form form;
+        form.b.setEnabled(false);
+        form.a.setText("x");
+        const QColor grey = form.b.palette().color(QPalette::Disabled, QPalette::Base);
+        const QList<QWidget*> fields{&form.b};
+        if (check == "required")
+            CheckRequiredFields(fields);
+        else if (check == "numeric")
+            CheckNumericFields(fields);
+        else
+            HighlightFields(check == "on", fields);
+        QCOMPARE(form.b.palette().color(QPalette::Disabled, QPalette::Base), grey);
+        QCOMPARE(fieldColor(&form.b), grey);
+        // Enabled again, it shows what the check found.
+        form.b.setEnabled(true);
+        QVERIFY(fieldColor(&form.b) != grey);
+    }
+
     // The one reader of typed numbers: German notation, nothing else.
     void germanNumbers_data()
     {

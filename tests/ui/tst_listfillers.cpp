@@ -205,7 +205,7 @@ class TestListFillers : public QObject {
                 ::fillers().value(filler)(&a);
         } catch (const DbError& e) {
             passedOn = true;
-            QVERIFY(e.text().contains("no such table"));
+            QVERIFY(e.engineText().contains("no such table"));
         }
         QCOMPARE(passedOn, funktionsname.isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);

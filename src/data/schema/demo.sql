@@ -310,14 +310,17 @@ UPDATE RechnungsPositionen SET Einheit = 'Stück', EinheitCode = 'H87'
 WHERE RechnungsJahr = 2024 AND RechnungsNr = 4;
 
 UPDATE RechnungsKopf SET Leistungsdatum = '2024-02-05', LeistungBis = '2024-02-09',
-    Rechnungsdatum = DatumAnlage, AufbewahrungJN = 1
+    Rechnungsdatum = DatumAnlage, AufbewahrungJN = 1,
+    BestellReferenz = 'Ihr Auftrag vom 29.01.2024'
 WHERE RechnungsJahr = 2024 AND RechnungsNr = 1;
 UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-04', LeistungBis = '2024-03-05',
     Rechnungsdatum = DatumAnlage, BestellReferenz = 'Auftrag 2024/017 vom 26.02.2024'
 WHERE RechnungsJahr = 2024 AND RechnungsNr = 2;
-UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-18', AufbewahrungJN = 1
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-18', AufbewahrungJN = 1,
+    BestellReferenz = 'Ihr Anruf vom 15.03.2024'
 WHERE RechnungsJahr = 2024 AND RechnungsNr = 3;
-UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-20', Rechnungsdatum = DatumAnlage
+UPDATE RechnungsKopf SET Leistungsdatum = '2024-03-20', Rechnungsdatum = DatumAnlage,
+    BestellReferenz = 'Bestellung 4711 vom 18.03.2024'
 WHERE RechnungsJahr = 2024 AND RechnungsNr = 4;
 
 -- New rows must not collide with the demo ids.

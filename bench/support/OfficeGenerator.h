@@ -1,0 +1,60 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace zrv {
+
+class Database;
+
+// A busy craft office of several years, written into a new data file: every
+// year 5,000 invoices and credit notes (in all states, several VAT rates, some
+// with travel costs or by the day), about 25,000 positions, 5,000 booking
+// journal entries, 200 appointments and 100 dunning letters; 5,000 customers.
+//
+// Deterministic: a year's rows depend only on the year and the seed, not on
+// how many years are written. A file of the last year alone therefore holds
+// exactly the last year's rows of the ten-year file, under the same numbers
+// (the numbers run on over the years as the program draws them), and the same
+// customers; what it lacks are the earlier years.
+struct OfficeSpec {
+    int years = 10;
+    int lastYear = 2025;
+    int documentsPerYear = 5000;
+    int customers = 5000;
+    int journalPerYear = 5000;
+    int appointmentsPerYear = 200;
+    int dunningLettersPerYear = 100;
+    quint64 seed = 20250101;
+};
+
+// An invoice or credit note that was issued (printed, booked or cancelled).
+struct IssuedInvoice {
+    int nr = 0;
+    int jahr = 0;
+};
+
+// Where the program keeps what it issued: once issuing stores each issued
+// document and its e-invoice in the yearly document archive, this hook writes
+// them for the generated invoices (called once per year, after the year's rows
+// are in the data file). The generator writes none by itself.
+using IssuedDocumentsHook =
+    std::function<void(Database& db, int year, const QList<IssuedInvoice>& issued)>;
+
+struct OfficeCounts {
+    int documents = 0, positions = 0, customers = 0, journal = 0, appointments = 0,
+        dunningLetters = 0, travelCosts = 0;
+};
+
+// The office's first year's invoice numbers start where the years before the
+// written ones would have ended, counted from the tenth year back.
+int firstInvoiceNumber(const OfficeSpec& spec, int year);
+
+// Creates <programFolder>/DB/Daten.mdb with the current schema and the office.
+// The users "Administrator", "Meister" and "Buero" get the given password.
+// Throws DbError.
+OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec,
+                            const QString& userPassword,
+                            const IssuedDocumentsHook& storeIssuedDocuments = {});
+
+} // namespace zrv

@@ -1,0 +1,88 @@
+#include "BackupUi.h"
+
+#include "BackupSettings.h"
+#include "ExclusiveUse.h"
+
+#include "data/Session.h"
+#include "ui/DialogService.h"
+#include "ui/WindowHost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace zrv {
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+BackupOutcome::Kind backupWithMessages(QWidget* window, const QString& copyFolder,
+                                       const Progress& progress) {
+    BackupPlan plan{ProgramFolder::dataFile(), ProgramFolder::backupDir(), copyFolder,
+                    Session::CurrentUser, exclusiveUseFree(window)};
+    BackupOutcome outcome;
+    {
+        WaitCursor wait;
+        outcome = runBackup(plan, progress);
+    }
+    switch (outcome.kind) {
+    case BackupOutcome::Done:
+        msgInfo(copyFolder.isEmpty()
+                    ? QStringLiteral("Datensicherung erfolgreich durchgeführt!")
+                    : QStringLiteral("Datensicherung erfolgreich durchgeführt!\r\n"
+                                     "Die Datenbank wurde in das Zielverzeichnis kopiert!"),
+                kMsgTitle, window);
+        break;
+    case BackupOutcome::InUse:
+        msgError(kExclusiveUse, kMsgTitle, window);
+        break;
+    case BackupOutcome::Busy:
+        msgWarning(outcome.description, kMsgTitle, window);
+        break;
+    case BackupOutcome::CopyFailed:
+        msgError(QStringLiteral("Die Datei konnte nicht kopiert werden.\r\n") +
+                     outcome.description +
+                     QStringLiteral("\r\nDie Datensicherung selbst wurde im Backup-Verzeichnis "
+                                    "angelegt."),
+                 kMsgTitle, window);
+        break;
+    default:
+        msgError(QStringLiteral("Es trat ein Fehler bei der Datensicherung auf!\r\n") +
+                     outcome.description,
+                 QStringLiteral("ZRV Tallmark"), window);
+        break;
+    }
+    if (outcome.kind == BackupOutcome::Done || outcome.kind == BackupOutcome::CopyFailed)
+        showBackupReminder();
+    return outcome.kind;
+}
+
+void showBackupReminder() {
+    WindowHost* host = WindowHost::instance();
+    auto* main = host ? qobject_cast<QMainWindow*>(host->mainWidget()) : nullptr;
+    if (!main)
+        return;
+    auto* label = main->statusBar()->findChild<QLabel*>(QStringLiteral("lblSicherung"));
+    if (!label) {
+        label = new QLabel(main->statusBar());
+        label->setObjectName(QStringLiteral("lblSicherung"));
+        label->setStyleSheet(QStringLiteral("color: #c00000;"));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        main->statusBar()->addPermanentWidget(label);
+    }
+    const QString text = BackupSettings::reminderText();
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+bool backupOfferWanted() {
+    return Session::LoginSucceeded && ProgramFolder::linkedDataFile().isEmpty() &&
+           !BackupSettings::reminderText().isEmpty();
+}
+
+} // namespace zrv
