@@ -2,6 +2,7 @@
 
 #include "RechnungAusstellen.h"
 #include "reports/BerichtVorschauDrucken.h"
+#include "reports/ReportError.h"
 #include "ui/DataEvents.h"
 #include "ui/DialogService.h"
 
@@ -45,8 +46,15 @@ bool rechnungAusstellenMitMeldungen(QWidget* parent, int nr, int jahr,
 
 void registerDraftPrinting() {
     setDraftPrintHandler([](const ReportRequest& req) {
-        if (!rechnungAusstellenMitMeldungen(nullptr, req.intRechnungsNr, req.intJahr))
+        const ReportRunResult p = reservePrinter(req.strBericht);
+        if (p.outcome == ReportRunResult::EngineError) {
+            handleReportEngineError(ReportError(p.errorNumber, p.errorText));
             return false;
+        }
+        if (!rechnungAusstellenMitMeldungen(nullptr, req.intRechnungsNr, req.intJahr)) {
+            releasePrinter();
+            return false;
+        }
         BerichtVorschauDrucken(req.strBericht, true, req.bytKopien, req.intRechnungsNr,
                                req.intJahr, 0, QString(), false, req.intMandant, 0);
         return true;

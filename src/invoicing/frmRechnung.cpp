@@ -256,13 +256,29 @@ void frmRechnung::pdfSpeichern() {
 // Printing and saving the PDF both hand the document to the customer, so both
 // issue the invoice first; what leaves the house is then the stored document.
 bool frmRechnung::ausstellen(ReportDestination ziel, const QString& datei) {
+    // Without a printer nothing is issued: the user can still save the PDF instead.
+    if (ziel == ReportDestination::Printer) {
+        const Ausstellung::Ergebnis vorher = Ausstellung::pruefen(nummer(), jahr());
+        if (!vorher.ok()) {
+            ausstellungMelden(vorher);
+            return false;
+        }
+        const ReportRunResult p = reservePrinter(berichtsAuftrag().strBericht);
+        if (p.outcome == ReportRunResult::EngineError) {
+            handleReportEngineError(ReportError(p.errorNumber, p.errorText));
+            return false;
+        }
+    }
     Ausstellung::Ergebnis::Code code = Ausstellung::Ergebnis::Fehler;
     const bool ausgestellt = rechnungAusstellenMitMeldungen(this, nummer(), jahr(), &code);
     if (ausgestellt || code == Ausstellung::Ergebnis::Verweigert)
         setEditingEnabled(false); // issued now, or moved on elsewhere
-    if (!ausgestellt)
+    if (!ausgestellt) {
+        releasePrinter();
         return false;
+    }
     const ReportRunResult r = runReport(berichtsAuftrag(), ziel, datei);
+    releasePrinter();
     if (r.outcome == ReportRunResult::EngineError) {
         handleReportEngineError(ReportError(r.errorNumber, r.errorText));
         return false;

@@ -36,7 +36,14 @@ bool isInvoiceLayout(const QString& name) {
     return name == QLatin1String("rptRechnung") || name == QLatin1String("rptGutschrift");
 }
 
+std::unique_ptr<QPrinter>& reservedPrinter() {
+    static std::unique_ptr<QPrinter> p;
+    return p;
+}
+
 std::unique_ptr<QPrinter> makePrinter() {
+    if (reservedPrinter())
+        return std::move(reservedPrinter());
     std::unique_ptr<QPrinter> printer;
     if (printerFactory()) {
         printer = printerFactory()();
@@ -182,6 +189,24 @@ bool outputIfIssued(Database& db, const ReportRequest& req, ReportDestination de
 
 void setPrinterFactory(PrinterFactory factory) {
     printerFactory() = std::move(factory);
+}
+
+ReportRunResult reservePrinter(const QString& report) {
+    ReportRunResult result;
+    reservedPrinter().reset();
+    try {
+        reservedPrinter() = makePrinter();
+    } catch (const ReportError& e) {
+        result.outcome = ReportRunResult::EngineError;
+        result.errorNumber = e.number();
+        result.errorText = e.text();
+        logRunError(report, e.number(), e.text());
+    }
+    return result;
+}
+
+void releasePrinter() {
+    reservedPrinter().reset();
 }
 
 void setDraftPrintHandler(DraftPrintHandler handler) {

@@ -55,6 +55,12 @@ ReportRunResult runReport(const ReportRequest& request, ReportDestination destin
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void setPrinterFactory(PrinterFactory factory);
 
+// Opens the printer the next print job goes to, before a step that must not happen
+// when nothing can be printed (issuing an invoice). An EngineError result says why
+// there is none (logged). releasePrinter() drops a printer that was not used.
+ReportRunResult reservePrinter(const QString& report);
+void releasePrinter();
+
 // What the print button of a draft's preview does instead of printing the draft:
 // the issuing step, which then prints the issued document; true when it was
 // issued. Without a handler the button of a draft's preview is disabled: nothing

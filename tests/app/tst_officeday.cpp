@@ -353,7 +353,15 @@ void TestOfficeDay::customerInvoicePrintDunCancel() {
     f->dialogs()->answers << QMessageBox::Yes;
     child<QPushButton>(storno, "cmdStorno")->click();
     QCOMPARE(status(nr, jahr), 200);
-    QCOMPARE(messages().last(), QString("Rechnung: %1 wurde erfolgreich stoniert!").arg(nr));
+    const int stornoNr =
+        f->scalar("SELECT RechnungsNr FROM RechnungsKopf WHERE StornoZuNr = ? AND StornoZuJahr = ?",
+                  {nr, jahr})
+            .toInt();
+    QCOMPARE(messages().last(), QString("Rechnung: %1 wurde erfolgreich stoniert!\r\nDie "
+                                        "Stornorechnung %2-%3 wurde ausgestellt.")
+                                    .arg(nr)
+                                    .arg(QDate::currentDate().year())
+                                    .arg(stornoNr));
     f->dialogs()->clear();
     QCOMPARE(f->count("Logbuch"), 0);
 }

@@ -14,16 +14,19 @@
 
 namespace zrv::test {
 
-// A small office: two companies, three customers (the third locked), two
+// A small office: two companies (with address and tax number), three customers (the third locked), two
 // payment terms and methods, and a catalogue with a main service of three sub
 // services (7 %), one without sub services (no rate of its own) and one more
 // with five sub services (19 %).
 inline void addOffice(Fixture& f) {
-    f.exec("INSERT INTO Adressen (AdressenID, Name) VALUES (1, 'Malerbetrieb Tallmark'), "
-           "(2, 'Tallmark Ausbau GmbH')");
+    // Both companies carry what an invoice must name of its issuer, so that the
+    // check before issuing passes; tests of the check take items away.
+    f.exec("INSERT INTO Adressen (AdressenID, Name, Strasse, plz, Ort, UStNr) VALUES "
+           "(1, 'Malerbetrieb Tallmark', 'Farbweg 1', '50667', 'Köln', '214/5555/0815'), "
+           "(2, 'Tallmark Ausbau GmbH', 'Farbweg 2', '50667', 'Köln', '214/5555/0816')");
     f.exec("INSERT INTO Zahlungsbedingungen (ZahlungsbedingungID, Zahlungsbedingung, Skontotage, "
-           "Skonto1, Skonto2) VALUES (1, '14 Tage netto', 14, 2, 0), "
-           "(2, '30 Tage netto', 30, 3, 1.5)");
+           "Skonto1, Skonto2, Skonto2Tage) VALUES (1, '14 Tage netto', 14, 2, 0, NULL), "
+           "(2, '30 Tage netto', 30, 3, 1.5, 20)");
     f.exec("INSERT INTO Zahlungsarten (ZahlungsartID, Zahlungsart) VALUES (1, 'Überweisung'), "
            "(2, 'Bar')");
     f.exec("INSERT INTO Kunden (KundenNr, AnredeID, Name, Vorname, Strasse, plz, Ort, "

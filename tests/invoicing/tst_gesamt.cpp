@@ -85,25 +85,29 @@ class TestGesamt : public QObject {
         // The edge case of the statistics, now with the standard rate of 19 %.
         QCOMPARE(rowTexts(table()->topLevelItem(0)),
                  QStringList({"März", "1,00", "120,00 €", "142,80 €", "22,80 €", "gedruckt"}));
-        // Every row shows what the printed invoice shows.
+        // Every issued invoice shows what its printed document shows. Invoice 2 was
+        // cancelled without a cancellation invoice (before those were issued): it
+        // nets to zero, as an invoice and its cancellation invoice do together.
         const int nrs[] = {1, 2, 3};
+        const int counted[] = {1, 0, 1};
         qint64 net = 0, vat = 0, gross = 0;
         for (int i = 0; i < 3; ++i) {
             const InvoiceTotals t = printedTotals(nrs[i], 2007);
             const QTreeWidgetItem* item = table()->topLevelItem(i);
-            QCOMPARE(item->text(2), euro(t.netCents));
-            QCOMPARE(item->text(3), euro(t.grossCents));
-            QCOMPARE(item->text(4), euro(t.vatCents));
-            net += t.netCents;
-            vat += t.vatCents;
-            gross += t.grossCents;
+            QCOMPARE(item->text(2), euro(counted[i] * t.netCents));
+            QCOMPARE(item->text(3), euro(counted[i] * t.grossCents));
+            QCOMPARE(item->text(4), euro(counted[i] * t.vatCents));
+            net += counted[i] * t.netCents;
+            vat += counted[i] * t.vatCents;
+            gross += counted[i] * t.grossCents;
         }
+        QVERIFY(printedTotals(2, 2007).netCents != 0);
         QCOMPARE(table()->topLevelItem(1)->text(5), QString("storno"));
         QCOMPARE(table()->topLevelItem(2)->text(0), QString("Mai"));
         QCOMPARE(table()->topLevelItem(2)->text(4), QString("0,00 €"));
         QCOMPARE(table("lvTableGesamt")->topLevelItemCount(), 1);
         QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
-                 QStringList({"Jahres-Bilanz:", "10,00", euro(net), euro(gross), euro(vat)}));
+                 QStringList({"Jahres-Bilanz:", "5,00", euro(net), euro(gross), euro(vat)}));
     }
 
     // A credit note is money the business owes: it reduces the revenue of its
@@ -134,14 +138,14 @@ class TestGesamt : public QObject {
         // The year: the invoices' printed figures less the credit note's.
         const InvoiceTotals c = printedTotals(5, 2007);
         qint64 net = -c.netCents, vat = -c.vatCents, gross = -c.grossCents;
-        for (int nr : byBooking ? QList<int>{3} : QList<int>{1, 2, 3}) {
+        for (int nr : byBooking ? QList<int>{3} : QList<int>{1, 3}) {
             const InvoiceTotals t = printedTotals(nr, 2007);
             net += t.netCents;
             vat += t.vatCents;
             gross += t.grossCents;
         }
         QCOMPARE(rowTexts(table("lvTableGesamt")->topLevelItem(0)),
-                 QStringList({"Jahres-Bilanz:", byBooking ? "2,00" : "8,00", euro(net),
+                 QStringList({"Jahres-Bilanz:", byBooking ? "2,00" : "3,00", euro(net),
                               euro(gross), euro(vat)}));
     }
 

@@ -255,7 +255,7 @@ class TestLifecycle : public QObject {
         // Cancelling the file choice writes and changes nothing.
         f->dialogs()->clear();
         d.run("PDF speichern…");
-        QVERIFY(messages().isEmpty());
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join('|')));
         QCOMPARE(editorRow().value(0).toInt(), 10);
 
         f->dialogs()->fileAnswers.enqueue(out->filePath(typed));

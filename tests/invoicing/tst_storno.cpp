@@ -71,6 +71,7 @@ class TestStorno : public QObject {
     void cancelling() {
         QFETCH(bool, answerYes);
         addInvoice(*f, {.nr = 12, .jahr = year, .status = 20, .bemerkung = "alte Bemerkung"});
+        addPosition(*f, 12, year, 1, 2, 50.0, 19.0);
         addInvoice(*f, {.nr = 12, .jahr = year - 1, .status = 20, .bemerkung = "Vorjahr"});
         const QVariantList before = row(12, year);
         const QVariantList lastYear = row(12, year - 1);
@@ -87,12 +88,22 @@ class TestStorno : public QObject {
         if (answerYes) {
             QCOMPARE(row(12, year), QVariantList({200, 1, "Falscher Kunde, O'Brien"}));
             QVERIFY(items(invoices()).isEmpty());
-            QCOMPARE(f->dialogs()->texts().last(), QString("Rechnung: 12 wurde erfolgreich stoniert!"));
+            const int storno = f->scalar("SELECT RechnungsNr FROM RechnungsKopf WHERE "
+                                         "StornoZuNr = 12 AND StornoZuJahr = ?",
+                                         {year})
+                                   .toInt();
+            QVERIFY(storno > 0);
+            QCOMPARE(f->dialogs()->texts().last(),
+                     QString("Rechnung: 12 wurde erfolgreich stoniert!\r\nDie Stornorechnung "
+                             "%1-%2 wurde ausgestellt.")
+                         .arg(year)
+                         .arg(storno));
             QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Information);
         } else {
             QCOMPARE(row(12, year), before);
             QCOMPARE(items(invoices()), QStringList({"12"}));
             QCOMPARE(f->dialogs()->entries.size(), 1);
+            QCOMPARE(f->count("RechnungsKopf", "StornoZuNr IS NOT NULL"), 0);
         }
         QCOMPARE(row(12, year - 1), lastYear);
     }

@@ -13,7 +13,9 @@ namespace zrv::test {
 struct InvoiceRow {
     int nr = 17;
     int year = 2026;
-    int status = 10;
+    // Printed before issued documents were kept: every run renders it from its data.
+    // (An entered invoice, state 10, comes out as a draft.)
+    int status = 20;
     bool credit = false;
     bool mwst = true;
     bool travel = false;

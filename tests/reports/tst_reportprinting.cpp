@@ -175,7 +175,8 @@ class TestReportPrinting : public QObject {
         QVERIFY(f->dialogs()->entries.isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Nothing printed, nothing changed.
-        QCOMPARE(f->scalar("SELECT Verarbeitungsstatus FROM RechnungsKopf").toInt(), 10);
+        QCOMPARE(f->scalar("SELECT Verarbeitungsstatus FROM RechnungsKopf").toInt(), 20);
+        QVERIFY(f->scalar("SELECT ArchivDokumentID FROM RechnungsKopf").isNull());
     }
 
     void dataFailureIsLoggedSilently() {
