@@ -45,6 +45,7 @@ const QList<Migration>& migrations()
         {3, {QStringLiteral("schema_v3.sql")}},
         {4, {QStringLiteral("schema_v4.sql")}},
         {5, {QStringLiteral("schema_v5.sql")}, widenNumberColumns},
+        {6, {QStringLiteral("schema_v6.sql")}},
     };
     return list;
 }
