@@ -12,6 +12,7 @@
 #include "OfficeGenerator.h"
 
 #include "admin/Backup.h"
+#include "admin/BackupFiles.h"
 #include "data/ErrorLog.h"
 #include "data/Lookups.h"
 #include "data/RecordSet.h"
@@ -517,12 +518,15 @@ int measureCommand(int rounds) {
     ok &= verdict(QStringLiteral("Druck als Prozess: 10 J. ≤ 1,3× 1 J."),
                   p1 > 0 && p10 > 0 && p10 / p1 <= 1.3);
 
-    // The backup copy of the ten-year office (compacted and encrypted).
+    // The backup copy of the ten-year office (a consistent, compacted, encrypted copy).
     const QString tenYears = QDir(files.last().folder).filePath(QStringLiteral("DB/Daten.mdb"));
     const QString copy = QDir(root.path()).filePath(QStringLiteral("Sicherung.mdb"));
     ProgramFolder::set(root.path()); // no idle connection on the ten-year file
     const double backupMs =
-        timeMs([&] { compactDataFile(tenYears, copy, Config::databasePassword()); });
+        timeMs([&] {
+            exportEncrypted(tenYears, Config::databasePassword(), copy,
+                            Config::databasePassword());
+        });
     out() << QStringLiteral("Sicherungskopie des 10-Jahres-Büros: %1 s, %2 MB (Datei %3 MB)\n")
                  .arg(backupMs / 1000, 0, 'f', 1)
                  .arg(QFileInfo(copy).size() / 1e6, 0, 'f', 1)

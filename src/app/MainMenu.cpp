@@ -39,6 +39,7 @@ const Row kRows[] = {
     {"mStammdaten", "mFirmenstamm", "&Mandanten", Menu},
     {"mFirmenstamm", "mnuFirmenstammErstellen", "&Erstellen", Item},
     {"mFirmenstamm", "mnuFirmenstammBearbeiten", "&Bearbeiten", Item},
+    {"mFirmenstamm", "mnuMandantEmail", "E-&Mail-Versand …", Item},
     {"mStammdaten", "mLeistungen", "&Leistungen", Item},
     {"mStammdaten", "mnuKunden", "&Kunden", Item},
     {"mStammdaten", "mnuKopfFussZeileBearbeiten", "Kopf und Fußzeile", Item},
@@ -72,6 +73,7 @@ const Row kRows[] = {
     {"mnuRechnung", "mnuRechnungEingang", "&Eingang", Menu},
     {"mnuRechnungEingang", "mnuBuchungsjournalErstellen", "&Erstellen", Item},
     {"mnuRechnungEingang", "mnuBuchungsjournalBearbeiten", "&Bearbeiten", Item},
+    {"mnuRechnungEingang", "mnuEingangsrechnungEinlesen", "E-Rechnung &einlesen …", Item},
 
     {nullptr, "mMahnung", "&Mahnung", Menu},
     {"mMahnung", "mnuMahnungErstellen", "&Erstellen", Item},

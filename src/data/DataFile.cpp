@@ -46,6 +46,7 @@ const QList<Migration>& migrations()
         {4, {QStringLiteral("schema_v4.sql")}},
         {5, {QStringLiteral("schema_v5.sql")}, widenNumberColumns},
         {6, {QStringLiteral("schema_v6.sql")}},
+        {7, {QStringLiteral("schema_v7.sql")}},
     };
     return list;
 }

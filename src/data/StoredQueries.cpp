@@ -201,7 +201,7 @@ ORDER BY s.BuchungsMonat, s.RechnungsNr)")},
         {"qryrptRechnungAnzeigen",
          {QStringLiteral("prmRechnungsNr"), QStringLiteral("prmRechnungsJahr")},
          QStringLiteral(R"(
-SELECT d.*, p.Einheit, p.EinheitCode, p.LohnJN
+SELECT d.*, p.Einheit AS Einheit, p.EinheitCode AS EinheitCode, p.LohnJN AS LohnJN
 FROM qryRechnungsDaten d
 LEFT JOIN RechnungsPositionen p ON p.RechnungsNr = d.RechnungsNr
                                AND p.RechnungsJahr = d.RechnungsJahr

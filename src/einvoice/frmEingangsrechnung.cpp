@@ -1,5 +1,7 @@
 #include "frmEingangsrechnung.h"
 
+#include <QPointer>
+
 #include "IncomingBooking.h"
 #include "IncomingText.h"
 #include "data/ErrorLog.h"
@@ -396,10 +398,16 @@ bool frmEingangsrechnung::buchen() {
 }
 
 void registerIncomingInvoiceWindows() {
+    // One window: a second call brings the open one to the front instead of
+    // asking for another file over it.
     WindowRegistry::add(QStringLiteral("mnuEingangsrechnungEinlesen"), [] {
-        auto* w = new frmEingangsrechnung;
-        showChildWindow(w);
-        w->dateiWaehlen();
+        static QPointer<frmEingangsrechnung> open;
+        const bool isNew = !open;
+        if (isNew)
+            open = new frmEingangsrechnung;
+        showChildWindow(open);
+        if (isNew)
+            open->dateiWaehlen();
     });
 }
 

@@ -14,8 +14,29 @@
 
 namespace zrv {
 
+namespace {
+// The formats a customer's invoices go out in, as stored in Kunden.RechnungsFormat.
+// Private customers get no e-invoice; an empty field means the customer type's
+// default (private: paper or PDF, business: ZUGFeRD).
+struct FormatEntry {
+    const char* stored;
+    const char* shown;
+};
+constexpr FormatEntry kFormate[] = {
+    {"Papier", "Papier / PDF"},
+    {"ZUGFeRD", "ZUGFeRD (PDF mit XML)"},
+    {"XRechnung-CII", "XRechnung (CII)"},
+    {"XRechnung-UBL", "XRechnung (UBL)"},
+};
+
+QString defaultFormat(bool privat) {
+    return QLatin1String(privat ? "Papier" : "ZUGFeRD");
+}
+} // namespace
+
 // What an invoice needs to know about the customer beyond the address: private
-// or business customer, VAT id, and the Leitweg-ID of a public buyer.
+// or business customer, VAT id, the Leitweg-ID of a public buyer, and the format
+// the customer's invoices go out in.
 QWidget* frmKunden::buildRechnungsangaben(QWidget* sheet, const QString& tab) {
     auto* frame = makeFrame(sheet, QStringLiteral("FrameRechnungsangaben"),
                             QStringLiteral("Rechnungsangaben"));
@@ -35,7 +56,14 @@ QWidget* frmKunden::buildRechnungsangaben(QWidget* sheet, const QString& tab) {
     m_leitweg = makeLineEdit(frame, QStringLiteral("txtLeitwegID"),
                              QStringLiteral("Leitweg-ID eines öffentlichen Auftraggebers für "
                                             "E-Rechnungen (z. B. 05315-12345-67)"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_privat, m_geschaeft, m_ustId, m_leitweg})
+    m_format = new QComboBox(frame);
+    m_format->setObjectName(QStringLiteral("cboRechnungsFormat"));
+    m_format->setToolTip(QStringLiteral("In welcher Form der Kunde seine Rechnungen erhält; "
+                                        "Privatkunden erhalten keine E-Rechnung"));
+    for (const FormatEntry& f : kFormate)
+        m_format->addItem(QString::fromUtf8(f.shown), QString::fromLatin1(f.stored));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_privat, m_geschaeft, m_ustId, m_leitweg,
+                                                      m_format})
         w->setProperty("Tag", tab);
     for (QLineEdit* e : {m_ustId, m_leitweg})
         e->installEventFilter(this);
@@ -49,6 +77,16 @@ QWidget* frmKunden::buildRechnungsangaben(QWidget* sheet, const QString& tab) {
             m_geschaeft->setChecked(true);
     });
 
+    // A private customer gets paper or a PDF; a business customer starts with
+    // the hybrid format, which any customer can read.
+    connect(m_privat, &QRadioButton::toggled, this, [this](bool privat) {
+        if (m_modus == Modus::Blaettern)
+            return;
+        const QString now = m_format->currentData().toString();
+        if (privat || now == QLatin1String("Papier"))
+            m_format->setCurrentIndex(m_format->findData(defaultFormat(privat)));
+    });
+
     auto* g = new QGridLayout(frame);
     g->addWidget(m_privat, 0, 0);
     g->addWidget(m_geschaeft, 0, 1);
@@ -60,6 +98,11 @@ QWidget* frmKunden::buildRechnungsangaben(QWidget* sheet, const QString& tab) {
     g->addWidget(m_ustId, 1, 1);
     g->addWidget(l2, 2, 0);
     g->addWidget(m_leitweg, 2, 1);
+    auto* l3 = makeLabel(frame, QStringLiteral("lblRechnungsFormat"),
+                         QStringLiteral("Rechnungs&format"));
+    l3->setBuddy(m_format);
+    g->addWidget(l3, 3, 0);
+    g->addWidget(m_format, 3, 1);
     g->setColumnStretch(1, 1);
     return frame;
 }
@@ -70,6 +113,9 @@ void frmKunden::zeigeRechnungsangaben(const RecordSet& k) {
     m_geschaeft->setChecked(!privat);
     m_ustId->setText(k.text(QStringLiteral("UStIdNr")));
     m_leitweg->setText(k.text(QStringLiteral("LeitwegID")));
+    const QString stored = k.text(QStringLiteral("RechnungsFormat"));
+    const int index = m_format->findData(stored.isEmpty() ? defaultFormat(privat) : stored);
+    m_format->setCurrentIndex(index >= 0 ? index : m_format->findData(defaultFormat(privat)));
 }
 
 void frmKunden::leereRechnungsangaben() {
@@ -80,6 +126,7 @@ void frmKunden::leereRechnungsangaben() {
     m_geschaeft->setChecked(firma);
     m_ustId->clear();
     m_leitweg->clear();
+    m_format->setCurrentIndex(m_format->findData(defaultFormat(!firma)));
 }
 
 bool frmKunden::rechnungsangabenPruefen() {
@@ -101,6 +148,14 @@ bool frmKunden::rechnungsangabenPruefen() {
         m_leitweg->setFocus();
         return false;
     }
+    if (m_privat->isChecked() && m_format->currentData().toString() != QLatin1String("Papier")) {
+        msgWarning(QStringLiteral("Privatkunden erhalten ihre Rechnungen auf Papier oder als "
+                                  "PDF, nicht als E-Rechnung. Bitte wählen Sie das "
+                                  "Rechnungsformat „Papier / PDF“."),
+                   kMsgTitle, this);
+        m_format->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -108,6 +163,7 @@ void frmKunden::writeRechnungsangaben(RecordSet& rs) {
     rs.setField(QStringLiteral("PrivatkundeJN"), m_privat->isChecked() ? 1 : 0);
     rs.setField(QStringLiteral("UStIdNr"), compactId(m_ustId->text()));
     rs.setField(QStringLiteral("LeitwegID"), m_leitweg->text().trimmed().toUpper());
+    rs.setField(QStringLiteral("RechnungsFormat"), m_format->currentData().toString());
 }
 
 } // namespace zrv

@@ -90,7 +90,8 @@ class frmKunden : public QWidget, public KundenSuchAufrufer {
               const std::function<void()>& body);
     void deleteFailed(const DbError& e);
 
-    // KundenRechnungsangaben.cpp: private or business customer, VAT id, Leitweg-ID
+    // KundenRechnungsangaben.cpp: private or business customer, VAT id, Leitweg-ID,
+    // the format of the customer's invoices
     QWidget* buildRechnungsangaben(QWidget* sheet, const QString& tab);
     void zeigeRechnungsangaben(const RecordSet& k);
     void leereRechnungsangaben();
@@ -115,6 +116,7 @@ class frmKunden : public QWidget, public KundenSuchAufrufer {
     QCheckBox* m_sperren = nullptr;
     QRadioButton *m_privat = nullptr, *m_geschaeft = nullptr;
     QLineEdit *m_ustId = nullptr, *m_leitweg = nullptr;
+    QComboBox* m_format = nullptr;
     QTabWidget* m_tabs = nullptr;
     QList<QAbstractButton*> m_nav;
     QPushButton* m_new = nullptr;

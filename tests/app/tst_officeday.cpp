@@ -466,7 +466,7 @@ void TestOfficeDay::windowsOpenOnce() {
                 said << entry + ": " + text;
         closeAll();
     }
-    QCOMPARE(twice, QStringList());
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(" | ")));
     QCOMPARE(none, QStringList());
     QCOMPARE(said, QStringList());
 }

@@ -318,9 +318,9 @@ class TestSchemaUpgrade : public QObject {
         {
             auto db = firstVersionFile(path);
             addOffice(*db);
-            db->exec("ALTER TABLE RechnungsKopf ADD COLUMN Leistungsdatum TEXT");
-            db->exec(
-                "UPDATE RechnungsKopf SET Leistungsdatum = '2025-03-01' WHERE RechnungsNr = 1");
+            // A column of its own that no upgrade step knows.
+            db->exec("ALTER TABLE RechnungsKopf ADD COLUMN EigeneNotiz TEXT");
+            db->exec("UPDATE RechnungsKopf SET EigeneNotiz = '2025-03-01' WHERE RechnungsNr = 1");
             db->exec("UPDATE NummernKreise SET Wert = 32767 WHERE Schluessel = 'ReAus'");
         }
         const QStringList headerColumns =
@@ -329,8 +329,9 @@ class TestSchemaUpgrade : public QObject {
         migrateDataFile(*db);
         QCOMPARE(db->scalar("PRAGMA user_version").toInt(), currentSchemaVersion());
         QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QCOMPARE(db->tableColumns("RechnungsKopf"), headerColumns);
-        QCOMPARE(db->scalar("SELECT Leistungsdatum FROM RechnungsKopf WHERE RechnungsNr = 1 "
+        // Every column stays where it was; later steps only add after them.
+        QCOMPARE(db->tableColumns("RechnungsKopf").mid(0, headerColumns.size()), headerColumns);
+        QCOMPARE(db->scalar("SELECT EigeneNotiz FROM RechnungsKopf WHERE RechnungsNr = 1 "
                             "AND RechnungsJahr = 2025")
                      .toString(),
                  QString("2025-03-01"));

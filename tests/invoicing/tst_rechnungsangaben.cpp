@@ -238,6 +238,47 @@ class TestRechnungsAngaben : public QObject {
         delete k;
     }
 
+    // The format a customer's invoices go out in follows the customer type until
+    // the user chooses one; a private customer gets no e-invoice.
+    void customerInvoiceFormat_data() {
+        QTest::addColumn<bool>("privat");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("business, XRechnung UBL") << false << "XRechnung-UBL" << "XRechnung-UBL";
+        QTest::newRow("business, as suggested") << false << "" << "ZUGFeRD";
+        QTest::newRow("private, as suggested") << true << "" << "Papier";
+        QTest::newRow("private refused an e-invoice") << true << "ZUGFeRD" << "";
+    }
+    void customerInvoiceFormat() {
+        QFETCH(bool, privat);
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        // The customer starts as the other type, so that the choice of type counts.
+        f->exec(QString("UPDATE Kunden SET Telefon = '0221 1', PrivatkundeJN = %1 "
+                        "WHERE KundenNr = 1")
+                    .arg(privat ? 0 : 1));
+        auto* k = new frmKunden;
+        k->Aufruf();
+        auto* format = k->findChild<QComboBox*>("cboRechnungsFormat");
+        QCOMPARE(format->currentData().toString(), QString(privat ? "ZUGFeRD" : "Papier"));
+        k->findChild<QPushButton*>("cmdbearbeiten")->click();
+        k->findChild<QRadioButton*>(privat ? "optPrivatkunde" : "optGeschaeftskunde")
+            ->setChecked(true);
+        if (!chosen.isEmpty())
+            format->setCurrentIndex(format->findData(chosen));
+        k->findChild<QPushButton*>("cmdbearbeiten")->click();
+        const QVariant saved = f->scalar("SELECT RechnungsFormat FROM Kunden WHERE KundenNr = 1");
+        if (stored.isEmpty()) {
+            QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Warning);
+            QVERIFY(f->dialogs()->last()->text.contains("Privatkunden"));
+            QVERIFY(saved.isNull());
+        } else {
+            QCOMPARE(messages(), QStringList{"Daten erfolgreich geändert!"});
+            QCOMPARE(saved.toString(), stored);
+        }
+        delete k;
+    }
+
     void paymentTermDays_data() {
         QTest::addColumn<QString>("skonto2");
         QTest::addColumn<QString>("tage2");
