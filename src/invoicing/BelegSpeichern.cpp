@@ -52,12 +52,25 @@ QString eRechnungsArt(einvoice::Format f) {
 
 ERechnungsPlan eRechnungsPlan(Database& db, int nr, int jahr) {
     ERechnungsPlan plan;
-    const QVariant privat = db.scalar(
-        QStringLiteral("SELECT c.PrivatkundeJN FROM RechnungsKopf k JOIN Kunden c "
-                       "ON c.KundenNr = k.KundenNr WHERE k.RechnungsNr = ? AND k.RechnungsJahr = ?"),
+    const QueryResult r = db.query(
+        QStringLiteral("SELECT c.PrivatkundeJN, c.RechnungsFormat FROM RechnungsKopf k JOIN "
+                       "Kunden c ON c.KundenNr = k.KundenNr WHERE k.RechnungsNr = ? AND "
+                       "k.RechnungsJahr = ?"),
         {nr, jahr});
-    // Private customers never get an e-invoice.
-    plan.erstellen = privat.isValid() && !privat.isNull() && privat.toInt() == 0;
+    if (r.isEmpty())
+        return plan;
+    const bool privat = r.rows[0][0].toInt() != 0;
+    const QString format = r.rows[0][1].toString();
+    if (format == QLatin1String("XRechnung-CII") || format == QLatin1String("XRechnung-UBL")) {
+        // The customer asked for it: without it the invoice is not delivered.
+        plan.erstellen = plan.pflicht = true;
+        plan.format = format.endsWith(QLatin1String("UBL")) ? einvoice::Format::XRechnungUbl
+                                                            : einvoice::Format::XRechnungCii;
+    } else if (format == QLatin1String("ZUGFeRD") || (format.isEmpty() && !privat)) {
+        // Chosen or proposed for a business: kept when its data are complete.
+        plan.erstellen = true;
+        plan.format = einvoice::Format::Zugferd;
+    }
     return plan;
 }
 

@@ -9,12 +9,11 @@
 
 namespace zrv {
 
-// Which e-invoice is stored with an issued invoice. This is the one place the
-// customer's e-invoice format will decide; until customers carry one, every
-// invoice and credit note to a business customer whose data the XRechnung rules
-// accept gets its XRechnung (CII) stored beside the PDF, and one whose data fall
-// short gets none (the PDF alone is the invoice). A format the customer requires
-// (`pflicht`) blocks issuing while its data are incomplete.
+// Which e-invoice is stored with an issued invoice, from the customer's invoice
+// format: an XRechnung the customer asked for (`pflicht`: issuing waits until its
+// data are complete), a ZUGFeRD invoice (chosen, or proposed for a business
+// customer: stored when the data are complete, else the PDF alone is the invoice),
+// or none (paper or PDF).
 struct ERechnungsPlan {
     bool erstellen = false;
     einvoice::Format format = einvoice::Format::XRechnungCii;

@@ -146,7 +146,7 @@ class TestAusstellen : public QObject {
                                      << QStringList{"Gutschrift-Nr: 2026 - 17", "678,20 €"};
         QTest::newRow("private customer with labour")
             << Art::Privat
-            << QStringList{"Betrag 571,20 €", "Leistungsdatum: 03.12.2026",
+            << QStringList{"Betrag 571,20 €", "Enthaltene Arbeitskosten: 480,00 € netto",
                            "zwei Jahre lang aufzubewahren"};
     }
     void issuingStoresTheDocument() {
