@@ -58,6 +58,11 @@ QList<CommandLineOption> optionTable() {
          "Rechnung oder Gutschrift --rechnung JAHR-NR ausstellen (mit Prüfung der "
          "Pflichtangaben); mit --pdf DATEI die ausgestellte Rechnung schreiben.",
          asSwitch(&StartOptions::ausstellen), zrv::runIssueCommand},
+        {"erechnung", "FORMAT",
+         "E-Rechnung der ausgestellten Rechnung --rechnung JAHR-NR schreiben: xrechnung-cii, "
+         "xrechnung-ubl oder zugferd (mit --ausstellen wird sie vorher ausgestellt).",
+         asText(&StartOptions::erechnung), zrv::runEInvoiceCommand},
+        {"ausgabe", "DATEI", "Zieldatei der E-Rechnung.", asText(&StartOptions::ausgabe)},
         {"pdf", "DATEI", "Ziel-PDF-Datei des Berichts.", asText(&StartOptions::pdfFile)},
         {"rechnung", "JAHR-NR", "Rechnung, zum Beispiel 2026-17.", asText(&StartOptions::rechnung)},
         {"mandant", "NR", "Nummer des Mandanten, dessen Briefkopf gedruckt wird.",

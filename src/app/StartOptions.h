@@ -20,6 +20,8 @@ struct StartOptions {
     int mahnstufe = 0;          // --mahnstufe
     bool kopie = false;         // --kopie
     bool ausstellen = false;    // --ausstellen: issue the invoice of --rechnung
+    QString erechnung;          // --erechnung FORMAT: write the invoice's e-invoice
+    QString ausgabe;            // --ausgabe DATEI: where --erechnung writes it
     bool ohneStartbild = false; // --ohne-startbild
     bool datensicherung = false; // --datensicherung
     QString ziel;                // --ziel DIR: a further copy of the backup

@@ -2,10 +2,12 @@
 
 #include "RechnungsReferenz.h"
 #include "data/DocumentArchive.h"
+#include "data/ErrorLog.h"
 #include "einvoice/DataCheck.h"
 #include "einvoice/DocumentSource.h"
 #include "einvoice/EInvoiceExport.h"
 #include "reports/IssuedInvoice.h"
+#include "reports/ReportError.h"
 #include "reports/ReportBranches.h"
 #include "reports/ReportEngine.h"
 
@@ -138,6 +140,119 @@ GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
         e.mimeType = xmlMime;
         e.content = xml;
         out.eRechnungId = DocumentArchive::store(db, e);
+    }
+    return out;
+}
+
+namespace {
+
+// The model of an issued invoice's e-invoice; a cancellation invoice's is the
+// cancelled invoice's content under its own number and date.
+einvoice::Document eRechnungsModell(Database& db, const InvoiceIssue& issue, int nr, int jahr,
+                                    QStringList* fehlt) {
+    if (!issue.cancellation())
+        return einvoice::readDocument(db, jahr, nr, fehlt);
+    const QVariant am = db.scalar(QStringLiteral("SELECT COALESCE(Rechnungsdatum, DatumAnlage) "
+                                                 "FROM RechnungsKopf WHERE RechnungsNr = ? AND "
+                                                 "RechnungsJahr = ?"),
+                                  {nr, jahr});
+    const einvoice::Document original =
+        einvoice::readDocument(db, issue.cancelsYear, issue.cancelsNr, fehlt);
+    return einvoice::cancellationFor(original, RechnungsReferenz::text(jahr, nr), dateFromDb(am));
+}
+
+} // namespace
+
+ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format format) {
+    ERechnungAusArchiv out;
+    const QString ref = RechnungsReferenz::text(jahr, nr);
+    const QString art = eRechnungsArt(format);
+    try {
+        for (const ArchivedDocument& d :
+             DocumentArchive::list(DocumentArchive::kRefRechnung, jahr, nr))
+            if (d.kind == art) {
+                out.inhalt = DocumentArchive::read(jahr, d.id).content;
+                out.code = ERechnungAusArchiv::Fertig;
+                return out;
+            }
+        auto db = OpenDataFile();
+        const InvoiceIssue issue = readInvoiceIssue(*db, nr, jahr);
+        if (!issue.exists) {
+            out.code = ERechnungAusArchiv::NichtGefunden;
+            out.meldung = QStringLiteral("Die Rechnung %1 gibt es nicht.").arg(ref);
+            return out;
+        }
+        if (!issue.issued()) {
+            out.code = ERechnungAusArchiv::NichtAusgestellt;
+            out.meldung = QStringLiteral("Die Rechnung %1 ist noch nicht ausgestellt.").arg(ref);
+            return out;
+        }
+        if (issue.cancellation() && issue.credit) {
+            out.code = ERechnungAusArchiv::Unvollstaendig;
+            out.meldung =
+                QStringLiteral("Zur Stornorechnung %1 einer Gutschrift gibt es keine E-Rechnung.")
+                    .arg(ref);
+            return out;
+        }
+        QStringList fehlt;
+        const einvoice::Document doc = eRechnungsModell(*db, issue, nr, jahr, &fehlt);
+        if (fehlt.isEmpty())
+            fehlt = einvoice::missingData(doc, format);
+        if (!fehlt.isEmpty()) {
+            out.code = ERechnungAusArchiv::Unvollstaendig;
+            out.meldung = einvoice::missingDataMessage(fehlt, format);
+            return out;
+        }
+        QByteArray bytes;
+        QString name, mime = QStringLiteral("application/xml");
+        if (format == einvoice::Format::Zugferd) {
+            // The hybrid carries the document the customer was given.
+            const QByteArray pdf = issue.documentId > 0 ? issuedPdf(issue, jahr)
+                                                        : pdfErzeugen(*db, nr, jahr, issue.credit);
+            bytes = einvoice::zugferdPdf(pdf, doc);
+            name = QStringLiteral("_zugferd.pdf");
+            mime = QStringLiteral("application/pdf");
+        } else {
+            bytes = einvoice::xmlFor(doc, format);
+            name = format == einvoice::Format::XRechnungUbl ? QStringLiteral("_xrechnung-ubl.xml")
+                                                            : QStringLiteral("_xrechnung.xml");
+        }
+        DocumentArchive::attach(*db, jahr);
+        Transaction t(*db, true);
+        ArchivedDocument e;
+        e.kind = art;
+        e.refKind = DocumentArchive::kRefRechnung;
+        e.refYear = jahr;
+        e.refNumber = nr;
+        e.fileName = artText(issue) + u'_' + ref + name;
+        e.mimeType = mime;
+        e.content = bytes;
+        DocumentArchive::store(*db, e);
+        t.commit();
+        out.inhalt = bytes;
+        out.code = ERechnungAusArchiv::Fertig;
+    } catch (const AusstellungAbbruch& a) {
+        out.code = ERechnungAusArchiv::Unvollstaendig;
+        out.meldung = a.meldung;
+    } catch (const DbError& e) {
+        LogError(e, QStringLiteral("Fehler beim Bereitstellen der E-Rechnung"),
+                 QStringLiteral("gespeicherteERechnung"));
+        out.code = ERechnungAusArchiv::Fehler;
+        out.meldung = QStringLiteral("Die E-Rechnung zu %1 konnte nicht bereitgestellt werden.")
+                          .arg(ref);
+    } catch (const ReportError& e) {
+        LogError(e.number(), e.text(), QStringLiteral("Fehler beim Bereitstellen der E-Rechnung"),
+                 QStringLiteral("gespeicherteERechnung"), QDateTime::currentDateTime(),
+                 Session::CurrentUser);
+        out.code = ERechnungAusArchiv::Fehler;
+        out.meldung = QStringLiteral("Die E-Rechnung zu %1 konnte nicht erzeugt werden.").arg(ref);
+    } catch (const std::exception& e) {
+        LogError(Err::General, QString::fromUtf8(e.what()),
+                 QStringLiteral("Fehler beim Bereitstellen der E-Rechnung"),
+                 QStringLiteral("gespeicherteERechnung"), QDateTime::currentDateTime(),
+                 Session::CurrentUser);
+        out.code = ERechnungAusArchiv::Fehler;
+        out.meldung = QStringLiteral("Die E-Rechnung zu %1 konnte nicht erzeugt werden.").arg(ref);
     }
     return out;
 }

@@ -46,4 +46,16 @@ struct GespeicherterBeleg {
 GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
                                   const std::optional<einvoice::Document>& eRechnung = {});
 
+// The e-invoice of an issued invoice in one format, as it is kept with the issued
+// document. An issued invoice that has none in that format yet (issued before
+// e-invoices were kept, or its data were incomplete then) gets it made now, from
+// the issued PDF where there is one, and stored, so that every later request
+// gives the same bytes.
+struct ERechnungAusArchiv {
+    enum Code { Fertig, NichtGefunden, NichtAusgestellt, Unvollstaendig, Fehler } code = Fehler;
+    QByteArray inhalt;
+    QString meldung; // German, when not Fertig
+};
+ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format format);
+
 } // namespace zrv

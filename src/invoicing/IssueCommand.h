@@ -10,4 +10,10 @@ namespace zrv {
 // 5 output not writable.
 int runIssueCommand(const StartOptions& opt);
 
+// zrv-tallmark --erechnung xrechnung-cii|xrechnung-ubl|zugferd --rechnung JAHR-NR
+// --ausgabe DATEI [--ausstellen]: writes the e-invoice kept with the issued invoice
+// (made and kept on the first request for one issued without it). An invoice that
+// is not issued is refused unless --ausstellen issues it first. Exit codes as above.
+int runEInvoiceCommand(const StartOptions& opt);
+
 } // namespace zrv

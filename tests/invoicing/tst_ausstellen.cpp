@@ -190,13 +190,17 @@ class TestAusstellen : public QObject {
                 "'DE02120300000000202051' WHERE AdressenID = 1");
         f->exec("UPDATE RechnungsPositionen SET MwSt = 16");
 
-        const QString copy = text(output(17, true));
+        const QString copyPdf = output(17, true);
+        keepForInspection(copyPdf, "kopie-nach-aenderung.pdf");
+        const QString copy = text(copyPdf);
         QVERIFY(copy.contains(QRegularExpression("\\bKopie\\b")));
         QVERIFY(!issued.contains(QRegularExpression("\\bKopie\\b")));
         QCOMPARE(QString(copy).remove(QRegularExpression("\\bKopie\\b")).simplified(), issued);
 
         QVERIFY(Stornorechnung::stornieren(17, 2026, "Falscher Kunde", QDate(2026, 12, 10)).ok());
-        const QString cancelled = text(output(17));
+        const QString cancelledPdf = output(17);
+        keepForInspection(cancelledPdf, "storniert.pdf");
+        const QString cancelled = text(cancelledPdf);
         QVERIFY(cancelled.contains("Rechnung storniert"));
         QCOMPARE(QString(cancelled).remove("Rechnung storniert").simplified(), issued);
     }
@@ -278,7 +282,9 @@ class TestAusstellen : public QObject {
                      .toString(),
                  QString("17/2026"));
 
-        const QString t = text(output(e.nr));
+        const QString stornoPdf = output(e.nr);
+        keepForInspection(stornoPdf, "stornorechnung.pdf");
+        const QString t = text(stornoPdf);
         QVERIFY2(t.contains("Stornorechnung zu Rechnung 2026-17 vom 03.12.2026"), qPrintable(t));
         QVERIFY2(t.contains(QString("Rechnungs-Nr: 2026 - %1").arg(e.nr)), qPrintable(t));
         QVERIFY2(t.contains("Betrag -678,20 €"), qPrintable(t));
@@ -334,6 +340,7 @@ class TestAusstellen : public QObject {
         o.pdfFile = out->filePath("entwurf.pdf");
         QCOMPARE(capture([&] { return runReportCommand(o); }).code, 0);
         QVERIFY(isDraft(o.pdfFile));
+        keepForInspection(o.pdfFile, "entwurf.pdf");
         QCOMPARE(head(17).value(0).toInt(), 10);
 
         o.report.clear();
@@ -348,6 +355,61 @@ class TestAusstellen : public QObject {
         if (code == 0)
             QCOMPARE(bytes(o.pdfFile),
                      DocumentArchive::read(2026, head(17).value(1).toLongLong()).content);
+    }
+
+    // --erechnung: the e-invoice kept with the issued invoice, the same bytes on
+    // every request whatever changed since; an unissued invoice only with
+    // --ausstellen, which issues it first.
+    void eInvoiceCommand_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("ausstellen");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("not issued") << "xrechnung-cii" << false << 3 << "Mit --ausstellen";
+        QTest::newRow("XRechnung CII") << "xrechnung-cii" << true << 0 << "<?xml";
+        QTest::newRow("XRechnung UBL") << "xrechnung-ubl" << true << 0 << "<?xml";
+        QTest::newRow("ZUGFeRD") << "zugferd" << true << 0 << "%PDF-";
+        QTest::newRow("unknown format") << "edifact" << true << 2 << "edifact";
+    }
+    void eInvoiceCommand() {
+        QFETCH(QString, format);
+        QFETCH(bool, ausstellen);
+        QFETCH(int, code);
+        QFETCH(QString, start);
+        addDraft();
+        f->exec("UPDATE Kunden SET EMail = 'einkauf@obrien.example' WHERE KundenNr = 2");
+        f->exec("UPDATE RechnungsKopf SET BestellReferenz = 'B-4711'");
+        StartOptions o;
+        o.programFolder = f->folder();
+        o.erechnung = format;
+        o.ausstellen = ausstellen;
+        o.rechnung = "2026-17";
+        o.ausgabe = out->filePath("erechnung");
+        const Outcome r = capture([&] { return runEInvoiceCommand(o); });
+        QVERIFY2(r.code == code, qPrintable(r.err));
+        QCOMPARE(head(17).value(0).toInt(), code == 0 ? 20 : 10);
+        if (code != 0) {
+            QVERIFY2(r.err.contains(start), qPrintable(r.err));
+            QVERIFY(!QFile::exists(o.ausgabe));
+            return;
+        }
+        const QByteArray first = bytes(o.ausgabe);
+        QVERIFY(first.startsWith(start.toLatin1()));
+        if (format != "zugferd")
+            QVERIFY(first.contains("Hafenweg 1"));
+        // Issuing kept the ZUGFeRD invoice proposed for a business customer; the
+        // other formats were made on their first request and kept as well.
+        QStringList kinds;
+        for (const ArchivedDocument& d : DocumentArchive::list("Rechnung", 2026, 17))
+            kinds << d.kind;
+        QStringList expected{"Rechnung-PDF", "ZUGFeRD-PDF"};
+        if (format != "zugferd")
+            expected << (format == "xrechnung-cii" ? "E-Rechnung-CII" : "E-Rechnung-UBL");
+        QCOMPARE(kinds, expected);
+        f->exec("UPDATE Kunden SET Strasse = 'Neuer Weg 99' WHERE KundenNr = 2");
+        o.ausstellen = false;
+        QCOMPARE(capture([&] { return runEInvoiceCommand(o); }).code, 0);
+        QCOMPARE(bytes(o.ausgabe), first);
     }
 };
 
