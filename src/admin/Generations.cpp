@@ -110,11 +110,22 @@ QDateTime generationTime(const QString& path) {
 QString newGenerationPath(const QString& backupDir, const QDateTime& made) {
     const QDir dir(backupDir);
     const QString stamp = made.toString(kStampFormat);
-    QString path = dir.filePath(QStringLiteral("Daten_%1.mdb").arg(stamp));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".tmp"));
-         ++n)
-        path = dir.filePath(QStringLiteral("Daten_%1_%2.mdb").arg(stamp).arg(n));
-    return path;
+    // Several backups in one second take running numbers above every one that
+    // second has had, even when rotation has removed the first ones meanwhile:
+    // the newest must always sort as the newest.
+    int highest = 0;
+    const QStringList names =
+        dir.entryList({QStringLiteral("Daten_%1*").arg(stamp)}, QDir::Files);
+    for (QString name : names) {
+        if (name.endsWith(QLatin1String(".tmp")))
+            name.chop(4);
+        const auto m = generationPattern().match(name);
+        if (m.hasMatch() && m.captured(1) == stamp)
+            highest = qMax(highest, m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
+    }
+    if (highest == 0)
+        return dir.filePath(QStringLiteral("Daten_%1.mdb").arg(stamp));
+    return dir.filePath(QStringLiteral("Daten_%1_%2.mdb").arg(stamp).arg(highest + 1));
 }
 
 GenerationInfo describeGeneration(const QString& path, const QString& key) {

@@ -153,6 +153,24 @@ class TestLegalInvoice : public QObject {
         QCOMPARE(overlappingWords(pdfWords(pdf)), 0);
     }
 
+    // The longest date of issue (weekday and month) stays on its own line in the
+    // information block, clear of the date of service below it.
+    void longestDateOnOneLine() {
+        auto db = f->db();
+        InvoiceRow inv;
+        inv.kunde = 2;
+        addInvoice(db, inv);
+        addUnitPosition(db, 17, 2026, 1, 1, 48, "Montage", 19.0, "Std.", true);
+        setLegal(db, 17, 2026, "2026-09-01", {}, "2026-09-10");
+        const QStringList lines = pdfText(render("rptRechnung")).split('\n');
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.contains("Datum:") && !l.contains("Leistung");
+        });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->simplified().endsWith("Datum: Donnerstag, 10. September 2026"),
+                 qPrintable(*line));
+    }
+
     // The code on the printed invoice reads back as exactly the transfer it stands for.
     void giroCodeOnInvoice() {
         auto db = f->db();
