@@ -179,6 +179,20 @@ class TestRechnungVersand : public QObject {
         QCOMPARE(f->count("Logbuch"), 0);
     }
 
+    // A file that cannot be written: said in German, the reason in the log, no file.
+    void unwritableFile() {
+        addDraft("XRechnung-CII");
+        issue();
+        open(Fenster::Nachdruck);
+        const QString file = out->filePath("fehlt/erechnung.xml");
+        f->dialogs()->fileAnswers.enqueue(file);
+        run("E-Rechnung speichern…");
+        QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
+        QVERIFY(f->dialogs()->last()->text.contains("nicht gespeichert"));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(f->count("Logbuch", "Beschreibung = 'E-Rechnung nicht gespeichert'"), 1);
+    }
+
     // Not issued: the reprint window refuses; the editor offers the issuing step
     // and does nothing when the offer is declined.
     void unissuedIsNotSaved_data() {
