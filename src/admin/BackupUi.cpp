@@ -7,10 +7,15 @@
 #include "ui/DialogService.h"
 #include "ui/WindowHost.h"
 
+#include "data/ErrorLog.h"
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
+#include <thread>
 
 namespace zrv {
 
@@ -19,6 +24,42 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// A backup of a large office takes seconds: it runs beside the event loop, so
+// the other windows keep painting and answering meanwhile. The window that asked
+// for it is disabled until it is done; its progress texts reach it in order, and
+// not at all once it has been closed.
+BackupOutcome runBesideTheWindows(QWidget* window, const BackupPlan& plan,
+                                  const Progress& progress) {
+    QPointer<QWidget> guard = window;
+    if (guard)
+        guard->setEnabled(false);
+    QEventLoop loop;
+    BackupOutcome outcome;
+    std::thread worker([&] {
+        try {
+            outcome = runBackup(plan, [&](const QString& text) {
+                if (progress && guard)
+                    QMetaObject::invokeMethod(
+                        guard.data(), [progress, text] { progress(text); }, Qt::QueuedConnection);
+            });
+        } catch (const std::exception& e) {
+            LogError(Err::General, QString::fromUtf8(e.what()), QStringLiteral("Datensicherung"),
+                     QStringLiteral("backupWithMessages"), QDateTime::currentDateTime(),
+                     plan.user);
+            outcome.kind = BackupOutcome::DataUnusable;
+            outcome.description = QStringLiteral("Die Datensicherung wurde abgebrochen.");
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    // What the worker posted to the window before it ended arrives now, in order.
+    QCoreApplication::sendPostedEvents(guard.data(), QEvent::MetaCall);
+    if (guard)
+        guard->setEnabled(true);
+    return outcome;
+}
 } // namespace
 
 BackupOutcome::Kind backupWithMessages(QWidget* window, const QString& copyFolder,
@@ -28,7 +69,7 @@ BackupOutcome::Kind backupWithMessages(QWidget* window, const QString& copyFolde
     BackupOutcome outcome;
     {
         WaitCursor wait;
-        outcome = runBackup(plan, progress);
+        outcome = runBesideTheWindows(window, plan, progress);
     }
     switch (outcome.kind) {
     case BackupOutcome::Done:

@@ -39,13 +39,13 @@ QString compactId(const QString& text) {
     return s;
 }
 
-bool ibanIsValid(const QString& text) {
+bool ibanIsValid(const QString& text, bool anyCountry) {
     const QString iban = compactId(text);
     static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
     if (!shape.match(iban).hasMatch())
         return false;
     const int length = ibanLengths().value(iban.left(2), 0);
-    if (length == 0 || iban.size() != length)
+    if (length == 0 ? !anyCountry : iban.size() != length)
         return false;
     return mod97(iban.mid(4) + iban.left(4)) == 1;
 }

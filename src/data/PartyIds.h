@@ -11,7 +11,9 @@ namespace zrv {
 QString compactId(const QString& text);
 
 // Country code, length for that country and the mod-97 check digits (ISO 13616).
-bool ibanIsValid(const QString& iban);
+// Only the SEPA countries are known by their length; with anyCountry an IBAN of
+// another country passes on its shape and check digits alone.
+bool ibanIsValid(const QString& iban, bool anyCountry = false);
 // Groups of four for print and display: "DE89 3704 0044 0532 0130 00".
 QString ibanFormatted(const QString& iban);
 // The IBAN a German bank code and account number usually give. Some banks map

@@ -1,5 +1,7 @@
 #include "DataCheck.h"
 
+#include "data/PartyIds.h"
+
 #include <QRegularExpression>
 
 namespace zrv::einvoice {
@@ -93,21 +95,8 @@ void checkTax(const Document& d, Findings& f) {
 
 } // namespace
 
-bool isValidIban(const QString& ibanText) {
-    QString iban;
-    for (QChar c : ibanText)
-        if (!c.isSpace())
-            iban += c.toUpper();
-    static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
-    if (!shape.match(iban).hasMatch())
-        return false;
-    const QString moved = iban.mid(4) + iban.left(4);
-    int rest = 0;
-    for (QChar c : moved) {
-        const int v = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
-        rest = v >= 10 ? (rest * 100 + v) % 97 : (rest * 10 + v) % 97;
-    }
-    return rest == 1;
+bool isValidIban(const QString& iban) {
+    return ibanIsValid(iban);
 }
 
 QStringList missingData(const Document& d, Format format) {

@@ -1,5 +1,7 @@
 #include "IncomingCheck.h"
 
+#include "data/PartyIds.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QMap>
@@ -283,36 +285,9 @@ class Checker {
 
 } // namespace
 
-bool isValidIban(const QString& ibanIn) {
-    static const QHash<QString, int> kLength = {
-        {"AD", 24}, {"AT", 20}, {"BE", 16}, {"BG", 22}, {"CH", 21}, {"CY", 28}, {"CZ", 24},
-        {"DE", 22}, {"DK", 18}, {"EE", 20}, {"ES", 24}, {"FI", 18}, {"FR", 27}, {"GB", 22},
-        {"GI", 23}, {"GR", 27}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IS", 26}, {"IT", 27},
-        {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21}, {"MC", 27}, {"MT", 31}, {"NL", 18},
-        {"NO", 15}, {"PL", 28}, {"PT", 25}, {"RO", 24}, {"SE", 24}, {"SI", 19}, {"SK", 24},
-        {"SM", 27}, {"VA", 22}};
-    QString iban = ibanIn;
-    iban.remove(u' ');
-    iban = iban.toUpper();
-    if (iban.size() < 15 || iban.size() > 34)
-        return false;
-    for (int i = 0; i < iban.size(); ++i) {
-        const QChar c = iban.at(i);
-        const bool letter = c >= u'A' && c <= u'Z';
-        const bool digit = c >= u'0' && c <= u'9';
-        if ((i < 2 && !letter) || (i >= 2 && i < 4 && !digit) || (!letter && !digit))
-            return false;
-    }
-    const int expected = kLength.value(iban.left(2), 0);
-    if (expected && iban.size() != expected)
-        return false;
-    const QString moved = iban.mid(4) + iban.left(4);
-    int rest = 0;
-    for (QChar c : moved) {
-        const int v = c.isDigit() ? c.digitValue() : c.unicode() - u'A' + 10;
-        rest = v >= 10 ? (rest * 100 + v) % 97 : (rest * 10 + v) % 97;
-    }
-    return rest == 1;
+bool isValidIban(const QString& iban) {
+    // A supplier may bank outside the SEPA countries.
+    return ibanIsValid(iban, true);
 }
 
 QList<IncomingFinding> checkIncomingInvoice(const IncomingInvoice& inv) {

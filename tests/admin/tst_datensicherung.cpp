@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
+#include <QTimer>
 
 using namespace zrv;
 using namespace zrv::test;
@@ -228,6 +229,20 @@ class TestDatensicherung : public QObject {
         rs.setField("Anrede", "Anrede nach Sicherung");
         rs.update();
         QCOMPARE(f->count("Anreden", "Anrede = 'Anrede nach Sicherung'"), 1);
+    }
+
+    // The backup runs beside the event loop: timers and painting go on while it
+    // works (a ten-year office takes seconds), and the backup window is disabled
+    // meanwhile and enabled again afterwards.
+    void otherWindowsKeepRunningDuringTheBackup() {
+        open();
+        QPointer<QWidget> backupWindow = w.data();
+        bool ranDuringBackup = false;
+        QTimer::singleShot(0, [&] { ranDuringBackup = backupWindow && !backupWindow->isEnabled(); });
+        run();
+        QVERIFY(ranDuringBackup);
+        QCOMPARE(f->dialogs()->texts(), QStringList{"Datensicherung erfolgreich durchgeführt!"});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void anotherProgramReadingOrWriting_data() {
