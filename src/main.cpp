@@ -136,7 +136,8 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "--ziel gilt nur mit --datensicherung.\n\n" << usage;
         return zrv::ExitCode::Usage;
     }
-    if (!opt.newDatabase)
+    // The windows ask the keyring after the sign-in window's first frame.
+    if (cl.command && !opt.newDatabase)
         zrv::loadDatabasePassword();
     if (cl.command)
         return cl.command(opt);

@@ -2,6 +2,7 @@
 #include "StartOptions.h"
 
 #include "AppWindows.h"
+#include "DatabaseKey.h"
 #include "FirstFrameProbe.h"
 #include "InstanceGuard.h"
 #include "PasswordStore.h"
@@ -76,6 +77,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
     Session::StartedFromStartup = false;
     bool linkFirst = false;
     if (!checkDataFilePresent()) {
+        loadDatabasePassword();
         frmErsterStart first;
         if (first.exec() != QDialog::Accepted)
             return StartResult::Ended;
@@ -93,6 +95,7 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
                                "Dies führt in einigen Bildschirmmasken zu Darstellungsproblemen"));
     if (linkFirst) {
         // The first start chose to link to a data file elsewhere.
+        loadDatabasePassword();
         mdi = std::make_unique<frmMDI>();
         mdi->show();
         Session::StartedFromStartup = true;
@@ -103,12 +106,13 @@ StartResult runStartupSequence(const StartOptions& opt, std::unique_ptr<frmMDI>&
         return StartResult::Ended;
     }
     // Without the start picture the sign-in window is the first thing on
-    // screen; the main window and the data connection test follow right behind
-    // its first frame. The data file's key derivation runs beside the main
-    // window's construction (or the start picture), so that the connection test
-    // finds the key ready.
+    // screen; the data file's pass phrase (from the keyring), the main window
+    // and the data connection test follow right behind its first frame. The
+    // key derivation runs beside the main window's construction (or the start
+    // picture), so that the connection test finds the key ready.
     const bool splash = splashWanted(opt);
     auto deriveKeyAhead = [] {
+        loadDatabasePassword();
         return std::jthread([file = ProgramFolder::dataFile(), pw = Config::databasePassword()] {
             Database::deriveKeyAhead(file, pw);
         });
