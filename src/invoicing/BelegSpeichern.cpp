@@ -7,9 +7,9 @@
 #include "einvoice/DocumentSource.h"
 #include "einvoice/EInvoiceExport.h"
 #include "reports/IssuedInvoice.h"
-#include "reports/ReportError.h"
 #include "reports/ReportBranches.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportError.h"
 
 #include <QSaveFile>
 
@@ -243,8 +243,8 @@ ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format form
         LogError(e, QStringLiteral("Fehler beim Bereitstellen der E-Rechnung"),
                  QStringLiteral("gespeicherteERechnung"));
         out.code = ERechnungAusArchiv::Fehler;
-        out.meldung = QStringLiteral("Die E-Rechnung zu %1 konnte nicht bereitgestellt werden.")
-                          .arg(ref);
+        out.meldung =
+            QStringLiteral("Die E-Rechnung zu %1 konnte nicht bereitgestellt werden.").arg(ref);
     } catch (const ReportError& e) {
         LogError(e.number(), e.text(), QStringLiteral("Fehler beim Bereitstellen der E-Rechnung"),
                  QStringLiteral("gespeicherteERechnung"), QDateTime::currentDateTime(),

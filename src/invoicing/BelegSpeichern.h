@@ -32,8 +32,8 @@ struct AusstellungAbbruch : std::runtime_error {
 
 struct GespeicherterBeleg {
     qint64 pdfId = 0;
-    qint64 eRechnungId = 0;          // 0: no e-invoice stored
-    QStringList eRechnungFehlt;      // why none was stored, when one was meant to be
+    qint64 eRechnungId = 0;     // 0: no e-invoice stored
+    QStringList eRechnungFehlt; // why none was stored, when one was meant to be
     QByteArray pdf;
 };
 

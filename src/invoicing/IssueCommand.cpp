@@ -29,7 +29,8 @@ int writeIssued(const RechnungsReferenz& ref, const QString& file) {
     const ReportRunResult r = runReport(req, ReportDestination::PdfFile, file);
     switch (r.outcome) {
     case ReportRunResult::Done:
-        QTextStream(stdout) << QStringLiteral("%1 geschrieben (%2 Seite(n)).\n").arg(file).arg(r.pages);
+        QTextStream(stdout)
+            << QStringLiteral("%1 geschrieben (%2 Seite(n)).\n").arg(file).arg(r.pages);
         return Ok;
     case ReportRunResult::EngineError: {
         QString msg = reportErrorMessage(r.errorNumber).text;
@@ -39,7 +40,8 @@ int writeIssued(const RechnungsReferenz& ref, const QString& file) {
     default:
         return fail(DataFileError, r.message.isEmpty()
                                        ? QStringLiteral("Die Rechnung konnte nicht ausgegeben "
-                                                        "werden: ") + r.errorText
+                                                        "werden: ") +
+                                             r.errorText
                                        : r.message);
     }
 }

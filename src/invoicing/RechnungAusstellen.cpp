@@ -45,7 +45,6 @@ Ergebnis fehler(const QString& englisch, int nr, int jahr) {
 
 } // namespace
 
-
 Ergebnis pruefen(int nr, int jahr) {
     Ergebnis e;
     const InvoiceLifecycle::Result zustand = InvoiceLifecycle::ausstellenPruefen(nr, jahr);
@@ -60,8 +59,7 @@ Ergebnis pruefen(int nr, int jahr) {
         const ERechnungsPlan plan = eRechnungsPlan(*db, nr, jahr);
         if (plan.erstellen && plan.pflicht) {
             QStringList fehlt;
-            const einvoice::Document doc =
-                einvoice::readDocument(*db, jahr, nr, &fehlt);
+            const einvoice::Document doc = einvoice::readDocument(*db, jahr, nr, &fehlt);
             if (fehlt.isEmpty())
                 fehlt = einvoice::missingData(doc, plan.format);
             for (const QString& f : fehlt)

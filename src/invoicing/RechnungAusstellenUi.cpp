@@ -55,8 +55,8 @@ void registerDraftPrinting() {
             releasePrinter();
             return false;
         }
-        BerichtVorschauDrucken(req.strBericht, true, req.bytKopien, req.intRechnungsNr,
-                               req.intJahr, 0, QString(), false, req.intMandant, 0);
+        BerichtVorschauDrucken(req.strBericht, true, req.bytKopien, req.intRechnungsNr, req.intJahr,
+                               0, QString(), false, req.intMandant, 0);
         return true;
     });
 }

@@ -21,10 +21,10 @@ struct Original {
 };
 
 Original lesen(Database& db, int nr, int jahr) {
-    const QueryResult r = db.query(
-        QStringLiteral("SELECT GutschriftJN, COALESCE(Rechnungsdatum, DatumAnlage) "
-                       "FROM RechnungsKopf WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
-        {nr, jahr});
+    const QueryResult r =
+        db.query(QStringLiteral("SELECT GutschriftJN, COALESCE(Rechnungsdatum, DatumAnlage) "
+                                "FROM RechnungsKopf WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
+                 {nr, jahr});
     Original o;
     if (!r.isEmpty()) {
         o.gutschrift = r.rows[0][0].toInt() != 0;
@@ -50,8 +50,8 @@ void anlegen(Database& db, int nr, int jahr, int snr, int sjahr, const QDate& he
                 "Leistungsdatum, LeistungBis, BestellReferenz, ?, SteuerschuldnerJN, "
                 "AufbewahrungJN, RechnungsNr, RechnungsJahr FROM RechnungsKopf "
                 "WHERE RechnungsNr = ? AND RechnungsJahr = ?"),
-            {snr, sjahr, heute.month(), grund, kopftext, heuteText, Session::CurrentUser,
-             heuteText, nr, jahr});
+            {snr, sjahr, heute.month(), grund, kopftext, heuteText, Session::CurrentUser, heuteText,
+             nr, jahr});
     db.exec(QStringLiteral(
                 "INSERT INTO RechnungsPositionen (RechnungsNr, RechnungsJahr, Position, "
                 "AnzahlStunden, Stundenlohn, Tagespauschale, Rabatt, Waehrung, Taetigkeit, MwSt, "
@@ -112,8 +112,7 @@ Ergebnis stornieren(int nr, int jahr, const QString& grund, const QDate& heute) 
             std::optional<einvoice::Document> eRechnung;
             if (!o.gutschrift) {
                 QStringList fehlt;
-                const einvoice::Document cancelled =
-                    einvoice::readDocument(t, jahr, nr, &fehlt);
+                const einvoice::Document cancelled = einvoice::readDocument(t, jahr, nr, &fehlt);
                 if (fehlt.isEmpty())
                     eRechnung = einvoice::cancellationFor(
                         cancelled, RechnungsReferenz::text(e.jahr, e.nr), heute);
@@ -123,8 +122,9 @@ Ergebnis stornieren(int nr, int jahr, const QString& grund, const QDate& heute) 
     } catch (const AusstellungAbbruch& a) {
         abbruch = a.meldung;
     } catch (const ReportError& err) {
-        LogError(Err::General, err.text(), QStringLiteral("Fehler beim Ausstellen der Stornorechnung"),
-                 kFunktion, QDateTime::currentDateTime(), Session::CurrentUser);
+        LogError(Err::General, err.text(),
+                 QStringLiteral("Fehler beim Ausstellen der Stornorechnung"), kFunktion,
+                 QDateTime::currentDateTime(), Session::CurrentUser);
         abbruch = unveraendert;
     } catch (const std::exception& err) {
         LogError(Err::General, QString::fromUtf8(err.what()),

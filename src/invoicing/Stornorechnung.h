@@ -22,7 +22,8 @@ struct Ergebnis {
 // rendered and stored like an issued invoice (with the e-invoice made from the
 // cancelled one), and the invoice itself goes to state 200 with the reason as its
 // remark; its stored document is untouched. Any failure leaves everything as it was.
-Ergebnis stornieren(int nr, int jahr, const QString& grund, const QDate& heute = QDate::currentDate());
+Ergebnis stornieren(int nr, int jahr, const QString& grund,
+                    const QDate& heute = QDate::currentDate());
 
 // "Stornorechnung zu Rechnung 2026-17 vom 03.12.2026"
 QString bezugstext(bool gutschrift, int nr, int jahr, const QDate& ausgestelltAm);

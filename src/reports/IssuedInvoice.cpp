@@ -36,8 +36,9 @@ InvoiceIssue readInvoiceIssue(Database& db, int nr, int jahr) {
 
 QByteArray issuedPdf(const InvoiceIssue& issue, int jahr) {
     if (issue.documentId <= 0)
-        throw DbError(Err::NoCurrentRecord,
-                      QStringLiteral("Zu dieser Rechnung ist kein ausgestelltes Dokument gespeichert."));
+        throw DbError(
+            Err::NoCurrentRecord,
+            QStringLiteral("Zu dieser Rechnung ist kein ausgestelltes Dokument gespeichert."));
     return DocumentArchive::read(jahr, issue.documentId).content;
 }
 

@@ -69,8 +69,8 @@ int printPdf(const QByteArray& pdf, QPrinter& printer, const QString& title) {
     const PdfPages pages(pdf);
     printer.setDocName(title);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(), QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                      QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(

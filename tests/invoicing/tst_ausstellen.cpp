@@ -142,8 +142,8 @@ class TestAusstellen : public QObject {
             << Art::Rechnung
             << QStringList{"Rechnungs-Nr: 2026 - 17", "MwSt 19 % auf 480,00 € 91,20 €",
                            "MwSt 7 % auf 100,00 € 7,00 €", "Betrag 678,20 €"};
-        QTest::newRow("credit note") << Art::Gutschrift
-                                     << QStringList{"Gutschrift-Nr: 2026 - 17", "678,20 €"};
+        QTest::newRow("credit note")
+            << Art::Gutschrift << QStringList{"Gutschrift-Nr: 2026 - 17", "678,20 €"};
         QTest::newRow("private customer with labour")
             << Art::Privat
             << QStringList{"Betrag 571,20 €", "Enthaltene Arbeitskosten: 480,00 € netto",
@@ -263,8 +263,8 @@ class TestAusstellen : public QObject {
         addDraft();
         QCOMPARE(Ausstellung::ausstellen(17, 2026).code, Ausstellung::Ergebnis::Ausgestellt);
         const QString original = text(output(17));
-        const int next = f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'")
-                             .toInt();
+        const int next =
+            f->scalar("SELECT Wert FROM NummernKreise WHERE Schluessel = 'ReAus'").toInt();
         const Stornorechnung::Ergebnis e =
             Stornorechnung::stornieren(17, 2026, "Falscher Kunde", QDate(2026, 12, 10));
         QVERIFY2(e.ok(), qPrintable(e.meldung));
@@ -318,12 +318,15 @@ class TestAusstellen : public QObject {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("issued") << "2026-17" << "" << 0 << "Rechnung 2026-17 ausgestellt.";
-        QTest::newRow("missing items")
-            << "2026-17" << "UPDATE RechnungsKopf SET Leistungsdatum = NULL" << 3
-            << "– Leistungsdatum oder Leistungszeitraum";
-        QTest::newRow("no such invoice") << "2026-99" << "" << 3 << "2026-99";
-        QTest::newRow("no year") << "17" << "" << 2 << "--rechnung JAHR-NR";
+        QTest::newRow("issued") << "2026-17"
+                                << "" << 0 << "Rechnung 2026-17 ausgestellt.";
+        QTest::newRow("missing items") << "2026-17"
+                                       << "UPDATE RechnungsKopf SET Leistungsdatum = NULL" << 3
+                                       << "– Leistungsdatum oder Leistungszeitraum";
+        QTest::newRow("no such invoice") << "2026-99"
+                                         << "" << 3 << "2026-99";
+        QTest::newRow("no year") << "17"
+                                 << "" << 2 << "--rechnung JAHR-NR";
     }
     void command() {
         QFETCH(QString, rechnung);
