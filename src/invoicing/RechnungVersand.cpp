@@ -43,9 +43,8 @@ MailAttachment ausgestelltesPdf(const InvoiceIssue& issue, int nr, int jahr) {
     const ReportRunResult r = runReport(req, ReportDestination::PdfFile, datei);
     QFile f(datei);
     if (r.outcome != ReportRunResult::Done || !f.open(QIODevice::ReadOnly))
-        throw std::runtime_error((QStringLiteral("reprint failed: ") + r.errorText + u' ' +
-                                  r.message)
-                                     .toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("reprint failed: ") + r.errorText + u' ' + r.message).toStdString());
     a.content = f.readAll();
     return a;
 }
@@ -114,7 +113,8 @@ RechnungsMail rechnungsMailVorbereiten(int nr, int jahr) {
                 } else {
                     out.anfrage.attachments = {
                         {e.dateiName, QStringLiteral("application/xml"), e.inhalt}, pdf};
-                    out.formatText = einvoice::formatTitle(plan.format) + QStringLiteral(" mit PDF");
+                    out.formatText =
+                        einvoice::formatTitle(plan.format) + QStringLiteral(" mit PDF");
                 }
             } else if (plan.pflicht || e.code == ERechnungAusArchiv::Fehler) {
                 // The customer takes only the XRechnung: without it nothing goes out.

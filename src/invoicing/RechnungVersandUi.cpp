@@ -27,7 +27,8 @@ bool ausgestellt(QWidget* parent, int nr, int jahr, bool anbieten, const QString
         auto db = OpenDataFile();
         issue = readInvoiceIssue(*db, nr, jahr);
     } catch (const DbError& e) {
-        LogError(e, QStringLiteral("Fehler beim Lesen der Rechnung"), QStringLiteral("ausgestellt"));
+        LogError(e, QStringLiteral("Fehler beim Lesen der Rechnung"),
+                 QStringLiteral("ausgestellt"));
         msgError(QStringLiteral("Die Rechnung %1 kann nicht gelesen werden.").arg(ref), kMsgTitle,
                  parent);
         return false;
@@ -145,9 +146,8 @@ void perEmailSendenFenster(QWidget* parent, int nr, int jahr, bool ausstellenAnb
     for (const MailAttachment& a : mail.anfrage.attachments)
         dateien << a.fileName;
     QString frage = QStringLiteral("Die %1 %2 an %3 senden?\n\nFormat: %4\nAnhang: %5")
-                        .arg(belegArtText(nr, jahr), mail.anfrage.values.nummer,
-                             mail.anfrage.to, mail.formatText,
-                             dateien.join(QStringLiteral(", ")));
+                        .arg(belegArtText(nr, jahr), mail.anfrage.values.nummer, mail.anfrage.to,
+                             mail.formatText, dateien.join(QStringLiteral(", ")));
     if (!mail.hinweis.isEmpty())
         frage += QStringLiteral("\n\n") + mail.hinweis;
     if (!askYesNo(frage, kMsgTitle, parent))

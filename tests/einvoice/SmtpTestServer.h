@@ -20,8 +20,7 @@ class SmtpTestServer {
     // Two authorities ("ca.pem" signs the server's certificate for 127.0.0.1,
     // "other.pem" does not) and the server's key; made once per test program.
     bool makeCertificates() {
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                             "-nodes"};
+        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
         if (!run("openssl", QStringList{"req", "-x509"} + ec +
                                 QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
                                             "-subj", "/CN=ZRV Test-CA"}))
@@ -31,8 +30,8 @@ class SmtpTestServer {
                                             "2", "-subj", "/CN=Fremde CA"}))
             return false;
         if (!run("openssl", QStringList{"req"} + ec +
-                                QStringList{"-keyout", "server.key", "-out", "server.csr",
-                                            "-subj", "/CN=127.0.0.1"}))
+                                QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
+                                            "/CN=127.0.0.1"}))
             return false;
         QFile ext(m_pki.filePath("ext.cnf"));
         if (!ext.open(QIODevice::WriteOnly))
@@ -57,7 +56,7 @@ class SmtpTestServer {
         if (!user.isEmpty())
             args << "--user" << user << "--password" << password;
         m_server->start(QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                               : QStringLiteral("python3"),
+                                                              : QStringLiteral("python3"),
                         args);
         if (!m_server->waitForStarted(10000))
             return false;

@@ -61,7 +61,9 @@ class TestRechnungVersand : public QObject {
                 {email.isEmpty() ? QVariant() : QVariant(email),
                  format.isEmpty() ? QVariant() : QVariant(format)});
     }
-    void issue() { QCOMPARE(Ausstellung::ausstellen(17, 2026).code, Ausstellung::Ergebnis::Ausgestellt); }
+    void issue() {
+        QCOMPARE(Ausstellung::ausstellen(17, 2026).code, Ausstellung::Ergebnis::Ausgestellt);
+    }
     int status() const {
         return f->scalar("SELECT Verarbeitungsstatus FROM RechnungsKopf WHERE RechnungsNr = 17")
             .toInt();
@@ -139,13 +141,14 @@ class TestRechnungVersand : public QObject {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("reprint, business default") << Fenster::Nachdruck << "" << -1 << "ZUGFeRD-PDF";
-        QTest::newRow("reprint, XRechnung UBL") << Fenster::Nachdruck << "XRechnung-UBL" << -1
-                                                << "E-Rechnung-UBL";
-        QTest::newRow("reprint, paper: CII chosen") << Fenster::Nachdruck << "Papier" << 1
-                                                    << "E-Rechnung-CII";
-        QTest::newRow("editor, XRechnung CII") << Fenster::Editor << "XRechnung-CII" << -1
-                                               << "E-Rechnung-CII";
+        QTest::newRow("reprint, business default")
+            << Fenster::Nachdruck << "" << -1 << "ZUGFeRD-PDF";
+        QTest::newRow("reprint, XRechnung UBL")
+            << Fenster::Nachdruck << "XRechnung-UBL" << -1 << "E-Rechnung-UBL";
+        QTest::newRow("reprint, paper: CII chosen")
+            << Fenster::Nachdruck << "Papier" << 1 << "E-Rechnung-CII";
+        QTest::newRow("editor, XRechnung CII")
+            << Fenster::Editor << "XRechnung-CII" << -1 << "E-Rechnung-CII";
     }
     void savesTheKeptEInvoice() {
         QFETCH(Fenster, fenster);
@@ -213,8 +216,8 @@ class TestRechnungVersand : public QObject {
         QCOMPARE(f->dialogs()->entries.size(), 1);
         QVERIFY2(f->dialogs()->last()->text.contains("noch nicht ausgestellt"),
                  qPrintable(f->dialogs()->last()->text));
-        QCOMPARE(f->dialogs()->last()->icon, fenster == Fenster::Editor ? QMessageBox::Question
-                                                                       : QMessageBox::Warning);
+        QCOMPARE(f->dialogs()->last()->icon,
+                 fenster == Fenster::Editor ? QMessageBox::Question : QMessageBox::Warning);
         QVERIFY(!QFile::exists(out->filePath("x.xml")));
         QCOMPARE(status(), 10);
         QCOMPARE(f->count("Rechnungsversand"), 0);
@@ -294,7 +297,8 @@ class TestRechnungVersand : public QObject {
         open(Fenster::Nachdruck);
         f->dialogs()->answers.enqueue(QMessageBox::Yes);
         run("Per E-Mail senden…");
-        QCOMPARE(launcher->attached, (QList<QByteArray>{kept("E-Rechnung-UBL"), kept("Rechnung-PDF")}));
+        QCOMPARE(launcher->attached,
+                 (QList<QByteArray>{kept("E-Rechnung-UBL"), kept("Rechnung-PDF")}));
         QCOMPARE(launcher->arguments.last(), QString("einkauf@obrien.example"));
         QVERIFY(f->dialogs()->last()->text.contains("Mailprogramm übergeben"));
         QVERIFY(f->dialogs()->last()->text.contains("nicht als gesendet"));
@@ -323,7 +327,8 @@ class TestRechnungVersand : public QObject {
             f->dialogs()->answers.enqueue(QMessageBox::Yes);
         run("Per E-Mail senden…");
         QCOMPARE(f->dialogs()->entries.size(), 1);
-        QVERIFY2(f->dialogs()->last()->text.contains(message), qPrintable(f->dialogs()->last()->text));
+        QVERIFY2(f->dialogs()->last()->text.contains(message),
+                 qPrintable(f->dialogs()->last()->text));
         QVERIFY(launcher->arguments.isEmpty());
         QCOMPARE(f->count("Rechnungsversand"), 0);
     }
