@@ -163,16 +163,18 @@ void MailLauncher::install(std::unique_ptr<MailLauncher> launcher) {
     launcherSlot() = std::move(launcher);
 }
 
-InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
-    InvoiceMailResult out;
+InvoiceMailJob prepareInvoiceMail(const InvoiceMailRequest& r) {
+    InvoiceMailJob job;
+    job.request = r;
+    InvoiceMailResult& out = job.result;
     const QString funktion = QStringLiteral("sendInvoiceMail");
     if (!isPlausibleMailAddress(r.to.trimmed())) {
         out.message = QStringLiteral("\"%1\" ist keine gültige E-Mail-Adresse.").arg(r.to);
-        return out;
+        return job;
     }
     if (r.attachments.isEmpty()) {
         out.message = QStringLiteral("Es gibt kein Dokument zum Versenden.");
-        return out;
+        return job;
     }
     MailSettings settings;
     try {
@@ -181,7 +183,7 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
         LogError(e, QStringLiteral("Fehler beim Lesen der E-Mail-Einstellungen"), funktion);
         out.message = QStringLiteral("Die E-Mail-Einstellungen des Mandanten können nicht gelesen "
                                      "werden.");
-        return out;
+        return job;
     }
     const QString subject =
         fillMailTemplate(r.subject.isEmpty() ? settings.subjectTemplate : r.subject, r.values);
@@ -192,7 +194,7 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
         if (!isPlausibleMailAddress(settings.fromAddress)) {
             out.message = QStringLiteral("Für den Mandanten ist keine gültige Absenderadresse "
                                          "eingetragen.");
-            return out;
+            return job;
         }
         SmtpSettings smtp;
         smtp.host = settings.smtpServer;
@@ -206,32 +208,19 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
             if (!pw) {
                 out.message = QStringLiteral("Das Kennwort für den Mailserver ist nicht im "
                                              "Schlüsselbund gespeichert; es wurde nicht gesendet.");
-                return out;
+                return job;
             }
             smtp.password = *pw;
         }
         MailMessage m{settings.fromAddress, settings.fromName, {r.to.trimmed()}, subject, body,
                       r.attachments};
-        const SmtpResult sent = sendSmtp(smtp, settings.fromAddress, m.to,
-                                         buildMimeMessage(m, QDateTime::currentDateTime()));
-        if (!sent.sent) {
-            LogError(Err::General, sent.detail, QStringLiteral("E-Mail nicht gesendet"), funktion,
-                     QDateTime::currentDateTime(), Session::CurrentUser);
-            out.message = sent.message;
-            out.detail = sent.detail;
-            return out;
-        }
-        out.outcome = InvoiceMailResult::Outcome::Sent;
-        out.message =
-            QStringLiteral("Die Rechnung %1 wurde an %2 gesendet.").arg(r.values.nummer, r.to);
-        try {
-            record(r, subject, QStringLiteral("SMTP"), true, out);
-        } catch (const DbError& e) {
-            LogError(e, QStringLiteral("Fehler beim Vermerken des Versands"), funktion);
-            out.message +=
-                QStringLiteral("\nDer Versand konnte aber nicht vermerkt werden: ") + e.text();
-        }
-        return out;
+        job.subject = subject;
+        job.smtp = smtp;
+        job.from = settings.fromAddress;
+        job.to = m.to;
+        job.message = buildMimeMessage(m, QDateTime::currentDateTime());
+        job.ready = true;
+        return job;
     }
 
     QString error;
@@ -242,7 +231,7 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
         out.message = QStringLiteral("Die Anhänge konnten nicht für das Mailprogramm abgelegt "
                                      "werden.");
         out.detail = error;
-        return out;
+        return job;
     }
     QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
                      QStringLiteral("--body"), body};
@@ -255,7 +244,7 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
                  QDateTime::currentDateTime(), Session::CurrentUser);
         out.message = QStringLiteral("Es ist kein Mailserver eingerichtet und das Mailprogramm "
                                      "des Desktops konnte nicht gestartet werden.");
-        return out;
+        return job;
     }
     out.outcome = InvoiceMailResult::Outcome::HandedOver;
     out.message = QStringLiteral("Die Nachricht wurde an das Mailprogramm übergeben. Bitte senden "
@@ -268,7 +257,45 @@ InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& r) {
         out.message +=
             QStringLiteral("\nDie Übergabe konnte aber nicht vermerkt werden: ") + e.text();
     }
+    return job;
+}
+
+SmtpResult deliverInvoiceMail(const InvoiceMailJob& job) {
+    if (!job.ready)
+        return {};
+    return sendSmtp(job.smtp, job.from, job.to, job.message);
+}
+
+InvoiceMailResult finishInvoiceMail(const InvoiceMailJob& job, const SmtpResult& sent) {
+    if (!job.ready)
+        return job.result;
+    const QString funktion = QStringLiteral("sendInvoiceMail");
+    InvoiceMailResult out;
+    if (!sent.sent) {
+        LogError(Err::General, sent.detail, QStringLiteral("E-Mail nicht gesendet"), funktion,
+                 QDateTime::currentDateTime(), Session::CurrentUser);
+        out.message = sent.message;
+        out.detail = sent.detail;
+        return out;
+    }
+    const InvoiceMailRequest& r = job.request;
+    out.outcome = InvoiceMailResult::Outcome::Sent;
+    out.message =
+        QStringLiteral("Die Rechnung %1 wurde an %2 gesendet.").arg(r.values.nummer, r.to.trimmed());
+    try {
+        record(r, job.subject, QStringLiteral("SMTP"), true, out);
+    } catch (const DbError& e) {
+        LogError(e, QStringLiteral("Fehler beim Vermerken des Versands"), funktion);
+        out.message +=
+            QStringLiteral("\nDer Versand konnte aber nicht vermerkt werden: ") + e.text();
+    }
     return out;
 }
+
+InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& request) {
+    const InvoiceMailJob job = prepareInvoiceMail(request);
+    return finishInvoiceMail(job, deliverInvoiceMail(job));
+}
+
 
 } // namespace zrv

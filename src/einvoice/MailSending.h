@@ -90,4 +90,22 @@ struct InvoiceMailResult {
 // a hand-over is recorded as such, never as sent. A failed send records nothing.
 InvoiceMailResult sendInvoiceMail(const InvoiceMailRequest& request);
 
+// sendInvoiceMail in three steps, so that a window can keep the SMTP dialogue
+// (up to a minute) off its thread: prepare and finish touch the data file and the
+// keyring and run on the caller's thread, deliver only talks to the server.
+struct InvoiceMailJob {
+    InvoiceMailRequest request;
+    QString subject;
+    bool ready = false;     // false: `result` is the outcome (refused, or handed over)
+    InvoiceMailResult result;
+    SmtpSettings smtp;
+    QString from;
+    QStringList to;
+    QByteArray message;
+};
+InvoiceMailJob prepareInvoiceMail(const InvoiceMailRequest& request);
+// Blocks; safe on any thread.
+SmtpResult deliverInvoiceMail(const InvoiceMailJob& job);
+InvoiceMailResult finishInvoiceMail(const InvoiceMailJob& job, const SmtpResult& sent);
+
 } // namespace zrv

@@ -11,6 +11,8 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportError.h"
 
+#include <QSaveFile>
+
 namespace zrv {
 
 namespace {
@@ -144,12 +146,8 @@ GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
     return out;
 }
 
-namespace {
-
-// The model of an issued invoice's e-invoice; a cancellation invoice's is the
-// cancelled invoice's content under its own number and date.
-einvoice::Document eRechnungsModell(Database& db, const InvoiceIssue& issue, int nr, int jahr,
-                                    QStringList* fehlt) {
+einvoice::Document eRechnungsModell(Database& db, int nr, int jahr, QStringList* fehlt) {
+    const InvoiceIssue issue = readInvoiceIssue(db, nr, jahr);
     if (!issue.cancellation())
         return einvoice::readDocument(db, jahr, nr, fehlt);
     const QVariant am = db.scalar(QStringLiteral("SELECT COALESCE(Rechnungsdatum, DatumAnlage) "
@@ -161,7 +159,12 @@ einvoice::Document eRechnungsModell(Database& db, const InvoiceIssue& issue, int
     return einvoice::cancellationFor(original, RechnungsReferenz::text(jahr, nr), dateFromDb(am));
 }
 
-} // namespace
+QString belegDateiSchreiben(const QByteArray& inhalt, const QString& datei) {
+    QSaveFile file(datei);
+    if (!file.open(QIODevice::WriteOnly) || file.write(inhalt) != inhalt.size() || !file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+    return {};
+}
 
 ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format format) {
     ERechnungAusArchiv out;
@@ -172,6 +175,7 @@ ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format form
              DocumentArchive::list(DocumentArchive::kRefRechnung, jahr, nr))
             if (d.kind == art) {
                 out.inhalt = DocumentArchive::read(jahr, d.id).content;
+                out.dateiName = d.fileName;
                 out.code = ERechnungAusArchiv::Fertig;
                 return out;
             }
@@ -195,7 +199,7 @@ ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format form
             return out;
         }
         QStringList fehlt;
-        const einvoice::Document doc = eRechnungsModell(*db, issue, nr, jahr, &fehlt);
+        const einvoice::Document doc = eRechnungsModell(*db, nr, jahr, &fehlt);
         if (fehlt.isEmpty())
             fehlt = einvoice::missingData(doc, format);
         if (!fehlt.isEmpty()) {
@@ -230,6 +234,7 @@ ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format form
         DocumentArchive::store(*db, e);
         t.commit();
         out.inhalt = bytes;
+        out.dateiName = e.fileName;
         out.code = ERechnungAusArchiv::Fertig;
     } catch (const AusstellungAbbruch& a) {
         out.code = ERechnungAusArchiv::Unvollstaendig;

@@ -54,8 +54,17 @@ GespeicherterBeleg belegSpeichern(Database& db, int nr, int jahr,
 struct ERechnungAusArchiv {
     enum Code { Fertig, NichtGefunden, NichtAusgestellt, Unvollstaendig, Fehler } code = Fehler;
     QByteArray inhalt;
-    QString meldung; // German, when not Fertig
+    QString dateiName; // as kept: "Rechnung_2026-17_xrechnung.xml"
+    QString meldung;   // German, when not Fertig
 };
 ERechnungAusArchiv gespeicherteERechnung(int nr, int jahr, einvoice::Format format);
+
+// Writes a kept document to a file, whole or not at all. Empty when written, else
+// the system's reason (for the log).
+QString belegDateiSchreiben(const QByteArray& inhalt, const QString& datei);
+
+// The e-invoice model of an issued invoice; a cancellation invoice's is the
+// cancelled invoice's content under its own number and date. Throws DbError.
+einvoice::Document eRechnungsModell(Database& db, int nr, int jahr, QStringList* fehlt);
 
 } // namespace zrv

@@ -8,7 +8,6 @@
 #include "reports/ReportError.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace zrv {
@@ -130,11 +129,9 @@ int runEInvoiceCommand(const StartOptions& opt) {
     case ERechnungAusArchiv::Fehler:
         return fail(DataFileError, e.meldung);
     }
-    QSaveFile file(opt.ausgabe);
-    if (!file.open(QIODevice::WriteOnly) || file.write(e.inhalt) != e.inhalt.size() ||
-        !file.commit())
+    if (const QString fehler = belegDateiSchreiben(e.inhalt, opt.ausgabe); !fehler.isEmpty())
         return fail(OutputError, QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                                     .arg(opt.ausgabe, file.errorString()));
+                                     .arg(opt.ausgabe, fehler));
     QTextStream(stdout) << QStringLiteral("%1 geschrieben.\n").arg(opt.ausgabe);
     return Ok;
 }

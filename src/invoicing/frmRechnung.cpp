@@ -1,6 +1,7 @@
 #include "frmRechnung.h"
 
 #include "RechnungAusstellenUi.h"
+#include "RechnungVersandUi.h"
 #include "RechnungsReferenz.h"
 #include "data/ErrorLog.h"
 #include "reports/BerichtVorschauDrucken.h"
@@ -112,7 +113,8 @@ void frmRechnung::buildUi() {
     m_ausfuehren = functions.execute;
     fillFunctionList(m_funktion,
                      {QStringLiteral("Neu"), QStringLiteral("Ändern"), QStringLiteral("Vorschau"),
-                      QStringLiteral("Drucken"), kPdfSpeichern});
+                      QStringLiteral("Drucken"), kPdfSpeichern, kERechnungSpeichern,
+                      kPerEmailSenden});
     bindFunctionList(m_funktion, m_ausfuehren);
     barRow->addStretch();
     const auto nav = createNavButtons(bar, barRow);
@@ -204,6 +206,14 @@ void frmRechnung::ausfuehren() {
         drucken(true);
     else if (f == kPdfSpeichern)
         pdfSpeichern();
+    else if (f == kERechnungSpeichern)
+        eRechnungSpeichernFenster(this, nummer(), jahr(), true);
+    else if (f == kPerEmailSenden)
+        perEmailSendenFenster(this, nummer(), jahr(), true, [this](bool laeuft) {
+            // One sending at a time; the rest of the window stays usable.
+            m_funktion->setEnabled(!laeuft);
+            m_ausfuehren->setEnabled(!laeuft && m_funktion->currentIndex() > 0);
+        });
 }
 
 ReportRequest frmRechnung::berichtsAuftrag() const {

@@ -1,6 +1,7 @@
 #include "frmRechnungsberichtNachdruck.h"
 
 #include "InvoiceStatus.h"
+#include "RechnungVersandUi.h"
 #include "RechnungsReferenz.h"
 #include "appointments/DateHelpers.h"
 #include "data/ErrorLog.h"
@@ -47,7 +48,7 @@ frmRechnungsberichtNachdruck::frmRechnungsberichtNachdruck(QWidget* parent) : QW
     setupChildWindow(this, QStringLiteral("frmRechnungsberichtNachdruck"),
                      QStringLiteral("Rechnung / Gutschriften - Nachdruck"));
     installStatusHints(this);
-    fillFunctionList(m_functions, {kVorschau, kDrucken});
+    fillFunctionList(m_functions, {kVorschau, kDrucken, kERechnungSpeichern, kPerEmailSenden});
     MonateAnzeigen(m_month);
     JahreAnzeigen(m_year);
     runLoggedVoid(QStringLiteral("Form_Load;Formular=RechnungsberichtNachdruck"),
@@ -172,12 +173,27 @@ void frmRechnungsberichtNachdruck::fill() {
 
 void frmRechnungsberichtNachdruck::reprint() {
     const QString function = m_functions->currentText();
-    if (function != kVorschau && function != kDrucken)
+    const bool versand = function == kERechnungSpeichern || function == kPerEmailSenden;
+    if (function != kVorschau && function != kDrucken && !versand)
         return;
     const QTreeWidgetItem* row = m_table->currentItem();
     if (!row || !row->isSelected()) {
-        msgError(QStringLiteral("Bitte wählen Sie die Rechnung aus, die Sie Nachdrucken möchten"),
+        msgError(versand ? QStringLiteral("Bitte wählen Sie die Rechnung aus.")
+                         : QStringLiteral("Bitte wählen Sie die Rechnung aus, die Sie Nachdrucken "
+                                          "möchten"),
                  kMsgTitle, this);
+        return;
+    }
+    const int nr = row->text(Nr).toInt(), year = m_year->currentText().toInt();
+    if (function == kERechnungSpeichern) {
+        eRechnungSpeichernFenster(this, nr, year, false);
+        return;
+    }
+    if (function == kPerEmailSenden) {
+        perEmailSendenFenster(this, nr, year, false, [this](bool laeuft) {
+            m_functions->setEnabled(!laeuft);
+            m_execute->setEnabled(!laeuft && m_functions->currentIndex() > 0);
+        });
         return;
     }
     const QString report = row->text(Gutschrift) == QLatin1String("X") ? QStringLiteral("rptGutschrift")

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -54,6 +55,14 @@ DialogService& DialogService::instance()
     if (!slot())
         slot() = std::make_unique<WidgetDialogs>();
     return *slot();
+}
+
+int DialogService::chooseItem(QWidget* parent, const QString& title, const QString& label,
+                              const QStringList& items, int current)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
 }
 
 void DialogService::install(std::unique_ptr<DialogService> service) { slot() = std::move(service); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPrinter;
@@ -27,6 +28,9 @@ public:
                                       const QString& dir) = 0;
     // Printer set-up; false when the user cancelled.
     virtual bool printerSetup(QWidget* parent, QPrinter* printer) = 0;
+    // One of `items`, as its index; -1 when the user cancelled.
+    virtual int chooseItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items, int current);
 
     static DialogService& instance();
     // Replaces the service (tests install a recorder); passing null restores the default.

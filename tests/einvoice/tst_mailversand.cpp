@@ -1,6 +1,7 @@
 // Sending invoices by e-mail: through a local SMTP server with STARTTLS and a
 // certificate authority made for the test, or handed to the desktop mail program.
 #include "Fixture.h"
+#include "SmtpTestServer.h"
 #include "data/ErrorLog.h"
 #include "einvoice/MailSending.h"
 #include "einvoice/frmMandantEmail.h"
@@ -39,37 +40,12 @@ class RecordingLauncher : public MailLauncher {
     }
 };
 
-QString serverScript() {
-    for (const QString& dir :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/einvoice"),
-          QFileInfo(QStringLiteral(__FILE__)).absolutePath()}) {
-        const QString p = dir + QStringLiteral("/smtp_test_server.py");
-        if (QFileInfo::exists(p))
-            return QFileInfo(p).canonicalFilePath();
-    }
-    return {};
-}
-
-QString python() {
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
-               ? QStringLiteral("/usr/bin/python3")
-               : QStringLiteral("python3");
-}
-
-bool run(const QString& program, const QStringList& args, const QString& dir) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 } // namespace
 
 class TestMailversand : public QObject {
     Q_OBJECT
     std::unique_ptr<Fixture> f;
-    QTemporaryDir pki; // made once: two authorities, one server certificate
-    std::unique_ptr<QTemporaryDir> spool;
-    std::unique_ptr<QProcess> server;
+    SmtpTestServer smtp; // its certificates made once
     int port = 0;
     int mandant = 0;
     RecordingLauncher* launcher = nullptr;
@@ -86,23 +62,10 @@ class TestMailversand : public QObject {
 
     bool startServer(bool tls, const QString& user = "buero",
                      const QString& password = "Pa$$wört") {
-        spool = std::make_unique<QTemporaryDir>();
-        server = std::make_unique<QProcess>();
-        QStringList args{serverScript(), "--port", "0", "--out", spool->path(), "--lifetime", "90"};
-        if (tls)
-            args << "--cert" << pki.filePath("server.pem") << "--key" << pki.filePath("server.key");
-        if (!user.isEmpty())
-            args << "--user" << user << "--password" << password;
-        server->start(python(), args);
-        if (!server->waitForStarted(10000))
+        if (!smtp.start(tls, user, password))
             return false;
-        QByteArray out;
-        while (!out.contains('\n') && server->waitForReadyRead(30000))
-            out += server->readAllStandardOutput();
-        if (!out.startsWith("READY "))
-            return false;
-        port = out.mid(6).trimmed().toInt();
-        return port > 0;
+        port = smtp.port();
+        return true;
     }
     void configure(const QString& server, const QString& ca, const QString& user = "buero") {
         MailSettings s = loadMailSettings(mandant);
@@ -135,43 +98,14 @@ class TestMailversand : public QObject {
              xmlBytes}};
         return r;
     }
-    QJsonObject received(int n = 1) const {
-        QFile j(spool->filePath(QStringLiteral("msg-%1.json").arg(n)));
-        if (!j.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(j.readAll()).object();
-    }
+    QJsonObject received(int n = 1) const { return smtp.received(n); }
 
   private slots:
     void initTestCase() {
         initTestEnvironment();
-        if (serverScript().isEmpty())
+        if (SmtpTestServer::script().isEmpty())
             QFAIL("smtp_test_server.py not found");
-        const QString ec = QStringLiteral("ec");
-        const QStringList curve{"-pkeyopt", "ec_paramgen_curve:prime256v1"};
-        QVERIFY(run("openssl",
-                    QStringList{"req", "-x509", "-newkey", ec} + curve +
-                        QStringList{"-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                                    "-subj", "/CN=ZRV Test-CA"},
-                    pki.path()));
-        QVERIFY(run("openssl",
-                    QStringList{"req", "-x509", "-newkey", ec} + curve +
-                        QStringList{"-nodes", "-keyout", "other.key", "-out", "other.pem", "-days",
-                                    "2", "-subj", "/CN=Fremde CA"},
-                    pki.path()));
-        QVERIFY(run("openssl",
-                    QStringList{"req", "-newkey", ec} + curve +
-                        QStringList{"-nodes", "-keyout", "server.key", "-out", "server.csr",
-                                    "-subj", "/CN=127.0.0.1"},
-                    pki.path()));
-        QFile ext(pki.filePath("ext.cnf"));
-        QVERIFY(ext.open(QIODevice::WriteOnly));
-        ext.write("subjectAltName=IP:127.0.0.1\n"); // not "localhost"
-        ext.close();
-        QVERIFY(run("openssl",
-                    {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                     "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
-                    pki.path()));
+        QVERIFY(smtp.makeCertificates());
     }
     void init() {
         f = std::make_unique<Fixture>(true);
@@ -188,13 +122,7 @@ class TestMailversand : public QObject {
         MailLauncher::install(std::move(l));
     }
     void cleanup() {
-        if (server) {
-            server->closeWriteChannel(); // the server stops when its input ends
-            if (!server->waitForFinished(10000))
-                server->kill();
-            server->waitForFinished(5000);
-            server.reset();
-        }
+        smtp.stop();
         MailLauncher::install(nullptr);
         setMailSecretReader({});
         f.reset();
@@ -204,7 +132,7 @@ class TestMailversand : public QObject {
     // gets both documents byte for byte; the sending is recorded as sent.
     void sendsThroughSmtp() {
         QVERIFY(startServer(true));
-        configure("127.0.0.1", pki.filePath("ca.pem"));
+        configure("127.0.0.1", smtp.pkiFile("ca.pem"));
         const InvoiceMailResult r = sendInvoiceMail(request());
         QVERIFY2(r.outcome == InvoiceMailResult::Outcome::Sent,
                  qPrintable(r.message + "\n" + r.detail));
@@ -272,7 +200,7 @@ class TestMailversand : public QObject {
         QFETCH(QString, password);
         QFETCH(QString, message);
         QVERIFY(startServer(tls));
-        configure(host, pki.filePath(ca));
+        configure(host, smtp.pkiFile(ca));
         keyring = password;
         const InvoiceMailResult r = sendInvoiceMail(request());
         QCOMPARE(r.outcome, InvoiceMailResult::Outcome::Failed);
@@ -283,7 +211,7 @@ class TestMailversand : public QObject {
     }
 
     void noPasswordInKeyring() {
-        configure("127.0.0.1", pki.filePath("ca.pem"));
+        configure("127.0.0.1", smtp.pkiFile("ca.pem"));
         setMailSecretReader({});
         const InvoiceMailResult r = sendInvoiceMail(request());
         QCOMPARE(r.outcome, InvoiceMailResult::Outcome::Failed);

@@ -30,6 +30,12 @@ QString DialogRecorder::existingDirectory(QWidget*, const QString&, const QStrin
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 bool DialogRecorder::printerSetup(QWidget*, QPrinter*) { return printerSetupAnswer; }
+int DialogRecorder::chooseItem(QWidget*, const QString&, const QString&,
+                               const QStringList& items, int)
+{
+    lastChoices = items;
+    return choiceAnswers.isEmpty() ? -1 : choiceAnswers.dequeue();
+}
 
 QStringList DialogRecorder::texts() const
 {

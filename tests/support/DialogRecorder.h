@@ -27,11 +27,15 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
     QString existingDirectory(QWidget*, const QString&, const QString&) override;
     bool printerSetup(QWidget*, QPrinter*) override;
+    int chooseItem(QWidget*, const QString&, const QString& label, const QStringList& items,
+                   int current) override;
 
     QList<Entry> entries;
     QQueue<QMessageBox::StandardButton> answers; // for questions; default: the default button
     QQueue<QString> fileAnswers;                 // empty when none queued (cancelled)
     bool printerSetupAnswer = true;
+    QQueue<int> choiceAnswers; // -1 (cancelled) when none queued
+    QStringList lastChoices;   // what the last choice offered
     // Runs when a message is shown, before it is answered (the world may change
     // while a question waits).
     std::function<void(const Entry&)> onMessage;
