@@ -195,14 +195,11 @@ class TestStartup : public QObject {
 
     void newerDataFileIsNotOpened() {
         f->exec(QString("PRAGMA user_version = %1").arg(currentSchemaVersion() + 1));
-        // Should the sign-in come up after all, it is closed and noted.
-        auto signInShown = std::make_shared<bool>(false);
-        whenModal<frmLogin>([signInShown](frmLogin* w) {
-            *signInShown = true;
-            w->reject();
-        });
+        // The sign-in window is the first thing on screen; the file is looked at
+        // right behind its first frame, and the window closes again without
+        // anybody signing in.
         QCOMPARE(start(), StartResult::Ended);
-        QVERIFY(!*signInShown);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(f->dialogs()->entries.size(), 1);
         QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Critical);
         QVERIFY(f->dialogs()->last()->text.startsWith(

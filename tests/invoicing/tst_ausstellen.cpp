@@ -414,6 +414,26 @@ class TestAusstellen : public QObject {
         QCOMPARE(capture([&] { return runEInvoiceCommand(o); }).code, 0);
         QCOMPARE(bytes(o.ausgabe), first);
     }
+
+    // On the command line --ausstellen is a step of --erechnung, before or after it.
+    void eInvoiceCommandLineInEitherOrder() {
+        addDraft();
+        f->exec("UPDATE Kunden SET EMail = 'einkauf@obrien.example' WHERE KundenNr = 2");
+        f->exec("UPDATE RechnungsKopf SET BestellReferenz = 'B-4711'");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZRV_DB_KENNWORT", Config::databasePassword());
+        env.insert("HOME", out->path());
+        p.setProcessEnvironment(env);
+        const QString xml = out->filePath("cli.xml");
+        p.start(QStringLiteral(ZRV_EXE),
+                {"--programmordner", f->folder(), "--ausstellen", "--erechnung", "xrechnung-cii",
+                 "--rechnung", "2026-17", "--ausgabe", xml});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(bytes(xml).contains("CrossIndustryInvoice"));
+        QCOMPARE(head(17).value(0).toInt(), 20);
+    }
 };
 
 QTEST_MAIN(TestAusstellen)
