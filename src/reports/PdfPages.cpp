@@ -1,4 +1,5 @@
 #include "PdfPages.h"
+#include "ReportEngine.h"
 
 #include "ReportError.h"
 
@@ -71,20 +72,7 @@ int printPdf(const QByteArray& pdf, QPrinter& printer, const QString& title) {
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
                                       QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(
-            RptErr::PrintFailed,
-            QStringLiteral("Der Drucker %1 nimmt keinen Auftrag an.").arg(printer.printerName()));
-    const int n = pages.paint(painter, printer);
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        throw ReportError(RptErr::PrinterError,
-                          QStringLiteral("Der Druckauftrag an %1 ist fehlgeschlagen.")
-                              .arg(printer.printerName()));
-    if (printer.printerState() == QPrinter::Aborted)
-        throw ReportError(RptErr::PrintFailed,
-                          QStringLiteral("Der Druckauftrag wurde abgebrochen."));
-    return n;
+    return runPrintJob(printer, [&](QPainter& painter) { return pages.paint(painter, printer); });
 }
 
 } // namespace zrv

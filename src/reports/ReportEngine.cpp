@@ -251,17 +251,13 @@ QByteArray ReportEngine::pdf(bool archival, int* pages) const {
     return bytes;
 }
 
-int ReportEngine::print(QPrinter& printer) const {
-    if (!printer.isValid())
-        throw ReportError(RptErr::PrinterInit, QStringLiteral("Kein Drucker verfügbar."));
-    printer.setDocName(m_layout.title);
-    prepareDevice(printer);
+int runPrintJob(QPrinter& printer, const std::function<int(QPainter&)>& paint) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(
             RptErr::PrintFailed,
             QStringLiteral("Der Drucker %1 nimmt keinen Auftrag an.").arg(printer.printerName()));
-    const int pages = paint(painter, printer);
+    const int pages = paint(painter);
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw ReportError(RptErr::PrinterError,
                           QStringLiteral("Der Druckauftrag an %1 ist fehlgeschlagen.")
@@ -270,6 +266,14 @@ int ReportEngine::print(QPrinter& printer) const {
         throw ReportError(RptErr::PrintFailed,
                           QStringLiteral("Der Druckauftrag wurde abgebrochen."));
     return pages;
+}
+
+int ReportEngine::print(QPrinter& printer) const {
+    if (!printer.isValid())
+        throw ReportError(RptErr::PrinterInit, QStringLiteral("Kein Drucker verfügbar."));
+    printer.setDocName(m_layout.title);
+    prepareDevice(printer);
+    return runPrintJob(printer, [&](QPainter& painter) { return paint(painter, printer); });
 }
 
 } // namespace zrv

@@ -2,11 +2,18 @@
 #include "ReportLayout.h"
 #include "ReportRows.h"
 
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
 
 namespace zrv {
+
+// One print job on the printer: begins it, lets `paint` draw every page (it
+// answers the page count), ends it. Throws ReportError in German when the
+// printer refuses the job, fails or the job is cancelled.
+int runPrintJob(QPrinter& printer, const std::function<int(QPainter&)>& paint);
 
 // Renders a layout against its rows onto a paged device (PDF writer, printer,
 // preview). Two passes: the bands are measured and paginated first, so that
