@@ -1,5 +1,7 @@
 #include "IssuedInvoice.h"
 
+#include <QImage>
+
 #include "data/DbError.h"
 #include "data/DocumentArchive.h"
 
@@ -43,8 +45,14 @@ QByteArray issuedPdf(const InvoiceIssue& issue, int jahr) {
 }
 
 void fillIssueCaptions(ReportLayout& l, const InvoiceIssue& issue, bool ausstellung) {
-    if (issue.exists && !issue.issued() && !ausstellung)
+    if (issue.exists && !issue.issued() && !ausstellung) {
         l.watermark = kDraftMark;
+        // A draft is not a bill: nothing on it invites payment.
+        const QString rf = QStringLiteral("Berichtsfuß");
+        if (ReportControl* code = l.section(rf).control(QStringLiteral("imgGiroCode")))
+            code->image = QImage();
+        setIfPresent(l, rf, QStringLiteral("lblGiroCode"), QString());
+    }
     if (!issue.cancellation())
         return;
     const QString rk = QStringLiteral("Berichtskopf");

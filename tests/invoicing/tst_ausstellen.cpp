@@ -141,7 +141,8 @@ class TestAusstellen : public QObject {
         QTest::newRow("invoice at 19 and 7 %")
             << Art::Rechnung
             << QStringList{"Rechnungs-Nr: 2026 - 17", "MwSt 19 % auf 480,00 € 91,20 €",
-                           "MwSt 7 % auf 100,00 € 7,00 €", "Betrag 678,20 €"};
+                           "MwSt 7 % auf 100,00 € 7,00 €", "Betrag 678,20 €",
+                           "Bezahlen per GiroCode"};
         QTest::newRow("credit note")
             << Art::Gutschrift << QStringList{"Gutschrift-Nr: 2026 - 17", "678,20 €"};
         QTest::newRow("private customer with labour")
@@ -153,7 +154,10 @@ class TestAusstellen : public QObject {
         QFETCH(Art, art);
         QFETCH(QStringList, present);
         addDraft(art);
-        QVERIFY(isDraft(output(17)));
+        const QString draft = output(17);
+        QVERIFY(isDraft(draft));
+        // Nothing on a draft invites payment.
+        QVERIFY(!text(draft).contains("GiroCode"));
         QCOMPARE(head(17).value(0).toInt(), 10);
 
         const Ausstellung::Ergebnis e = Ausstellung::ausstellen(17, 2026);
