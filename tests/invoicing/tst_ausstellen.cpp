@@ -1,6 +1,7 @@
 // Issuing in one step (check, document, stored with state 20), reprints of the
 // stored document, the cancellation invoice and the issuing command.
 #include "../reports/LegalTestData.h"
+#include "CommandCapture.h"
 #include "app/StartOptions.h"
 #include "data/DocumentArchive.h"
 #include "data/Session.h"
@@ -24,36 +25,6 @@ using namespace zrv;
 using namespace zrv::test;
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    QString err, out;
-};
-
-// Runs a command with stdout and stderr caught in files.
-Outcome capture(const std::function<int()>& command) {
-    QTemporaryFile errFile, outFile;
-    if (!errFile.open() || !outFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedErr = dup(2), savedOut = dup(1);
-    dup2(errFile.handle(), 2);
-    dup2(outFile.handle(), 1);
-    Outcome o;
-    o.code = command();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedErr, 2);
-    dup2(savedOut, 1);
-    close(savedErr);
-    close(savedOut);
-    errFile.seek(0);
-    outFile.seek(0);
-    o.err = QString::fromUtf8(errFile.readAll());
-    o.out = QString::fromUtf8(outFile.readAll());
-    return o;
-}
 
 enum class Art { Rechnung, Gutschrift, Privat };
 

@@ -1,4 +1,5 @@
 // zrv-tallmark --bericht NAME --pdf FILE: reports written without a window.
+#include "CommandCapture.h"
 #include "ReportTestData.h"
 #include "app/StartOptions.h"
 #include "data/Session.h"
@@ -13,34 +14,9 @@ using namespace zrv::test;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString err, out;
-};
-
-// Runs the command with stdout and stderr caught in files.
+// Runs the report command with stdout and stderr caught.
 Outcome run(const StartOptions& opt) {
-    QTemporaryFile errFile, outFile;
-    if (!errFile.open() || !outFile.open())
-        return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedErr = dup(2), savedOut = dup(1);
-    dup2(errFile.handle(), 2);
-    dup2(outFile.handle(), 1);
-    Outcome o;
-    o.code = runReportCommand(opt);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedErr, 2);
-    dup2(savedOut, 1);
-    close(savedErr);
-    close(savedOut);
-    errFile.seek(0);
-    outFile.seek(0);
-    o.err = QString::fromUtf8(errFile.readAll());
-    o.out = QString::fromUtf8(outFile.readAll());
-    return o;
+    return capture([&] { return runReportCommand(opt); });
 }
 
 } // namespace
