@@ -32,7 +32,7 @@ const CurlLibrary* loadCurl(QString* detail) {
     if (loaded)
         return loaded;
     // By its soname from the system's library folders, as a linked library would be.
-    auto* lib = new QLibrary(QStringLiteral("curl"), 4);
+    auto* lib = new QLibrary(QStringLiteral(ZRV_CURL_SONAME));
     auto sym = [&](const char* name) {
         QFunctionPointer f = lib->resolve(name);
         if (!f && detail->isEmpty())

@@ -17,6 +17,7 @@ cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; fail "cpack"; }
 
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/zrv-tallmark \
+         ./usr/lib/zrv-tallmark/zrv-pdf.so \
          ./usr/share/applications/zrv-tallmark.desktop \
          ./usr/share/icons/hicolor/scalable/apps/zrv-tallmark.svg \
          ./usr/share/metainfo/de.zrv.tallmark.metainfo.xml \
@@ -35,7 +36,7 @@ grep -q "^ Package: zrv-tallmark$" <<<"$info" || fail "package name"
 grep -q "^ Version: ${version}$" <<<"$info" || fail "version"
 grep -q "^ Architecture: amd64$" <<<"$info" || fail "architecture"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
-for d in libqt6widgets6 libqt6printsupport6 libsqlcipher0 libsodium23 \
+for d in libqt6widgets6 libqt6printsupport6 libsqlcipher0 libssl3 libcurl4 libsodium23 \
          qt6-translations-l10n fonts-liberation2 xdg-utils; do
   grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
