@@ -173,6 +173,9 @@ QByteArray makeFacturX(const QByteArray& pdfA1b, const QByteArray& ciiXml,
     w.setOutputMemory();
     w.forcePDFVersion("1.7");
     w.setPreserveEncryption(false);
+    // The file identifier from the content, not the clock: the same input makes
+    // the same file.
+    w.setDeterministicID(true);
     w.write();
     std::shared_ptr<Buffer> out = w.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
