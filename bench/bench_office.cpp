@@ -420,14 +420,18 @@ qint64 archiveBytes(const QString& dataFile) {
 
 QString documentsLine(const OfficeCounts& n, const QString& dataFile) {
     const qint64 archives = archiveBytes(dataFile);
-    return QStringLiteral("  Archive: %1 ausgestellte PDF, %2 XRechnungen, %3 ZUGFeRD; "
-                          "Daten.mdb %4 MB + Archive %5 MB = %6 MB\n")
+    return QStringLiteral("  Archive: %1 ausgestellte PDF, %2 XRechnungen, %3 ZUGFeRD "
+                          "(Datenbank %7 s, Archive %8 s, davon E-Rechnungen %9 s über alle "
+                          "Threads); Daten.mdb %4 MB + Archive %5 MB = %6 MB\n")
         .arg(n.issuedPdfs)
         .arg(n.xrechnungen)
         .arg(n.zugferd)
         .arg(QFileInfo(dataFile).size() / 1e6, 0, 'f', 1)
         .arg(archives / 1e6, 0, 'f', 1)
-        .arg((QFileInfo(dataFile).size() + archives) / 1e6, 0, 'f', 1);
+        .arg((QFileInfo(dataFile).size() + archives) / 1e6, 0, 'f', 1)
+        .arg(n.dataSeconds, 0, 'f', 1)
+        .arg(n.documentSeconds, 0, 'f', 1)
+        .arg(n.eInvoiceSeconds, 0, 'f', 1);
 }
 
 int generateCommand(const QString& dir, int years) {

@@ -12,6 +12,7 @@
 #include "reports/InvoiceTotals.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <atomic>
 #include <cmath>
@@ -181,6 +182,8 @@ YearResult writeYear(const QString& dataFile, const QString& password, const Yea
         ++out.counts.pdfs;
 
         // The e-invoice as issuing plans and makes it, from the data file.
+        QElapsedTimer clock;
+        clock.start();
         const ERechnungsPlan plan = eRechnungsPlan(*db, r.nr, r.year);
         if (!plan.erstellen)
             continue;
@@ -219,6 +222,7 @@ YearResult writeYear(const QString& dataFile, const QString& password, const Yea
                                       : QStringLiteral("_xrechnung.xml"));
             ++out.counts.xrechnungen;
         }
+        out.counts.eInvoiceSeconds += clock.nsecsElapsed() / 1e9;
         DocumentArchive::store(*db, e);
     }
     t.commit();
@@ -392,6 +396,7 @@ DocumentCounts writeIssuedDocuments(const QString& dataFile, const QString& pass
         total.pdfs += results[i].counts.pdfs;
         total.xrechnungen += results[i].counts.xrechnungen;
         total.zugferd += results[i].counts.zugferd;
+        total.eInvoiceSeconds += results[i].counts.eInvoiceSeconds;
     }
     sqlite3_finalize(st);
     t.commit();

@@ -56,6 +56,7 @@ QByteArray standInPdf(const IssuedRecord& invoice, const Customer& customer,
 
 struct DocumentCounts {
     int pdfs = 0, xrechnungen = 0, zugferd = 0;
+    double eInvoiceSeconds = 0; // spent reading and writing e-invoices, all threads
 };
 
 // Stores every issued invoice's documents as issuing keeps them: its PDF

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <sqlite3.h>
@@ -436,6 +437,8 @@ int firstInvoiceNumber(const OfficeSpec& spec, int year) {
 
 OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec,
                             const QString& userPassword) {
+    QElapsedTimer clock;
+    clock.start();
     const QString path = QDir(programFolder).filePath(QStringLiteral("DB/Daten.mdb"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     createDataFile(path, Config::databasePassword(), userPassword, false);
@@ -479,6 +482,7 @@ OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec
     t.commit();
 
     db.reset(); // the archives' writers open the data file themselves
+    total.dataSeconds = clock.nsecsElapsed() / 1e9;
 
     if (spec.issuedDocuments) {
         const office::DocumentCounts d = office::writeIssuedDocuments(
@@ -488,6 +492,8 @@ OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec
         total.issuedPdfs = d.pdfs;
         total.xrechnungen = d.xrechnungen;
         total.zugferd = d.zugferd;
+        total.eInvoiceSeconds = d.eInvoiceSeconds;
+        total.documentSeconds = clock.nsecsElapsed() / 1e9 - total.dataSeconds;
     }
     return total;
 }
