@@ -14,8 +14,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QtEndian>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -101,7 +103,8 @@ class PdfFile {
     }
     QByteArray finish(int info) {
         const qsizetype xref = m_bytes.size();
-        m_bytes += "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+        m_bytes +=
+            "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
         for (qsizetype o : m_offsets)
             m_bytes += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
         m_bytes += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) +
@@ -115,19 +118,22 @@ class PdfFile {
     QList<qsizetype> m_offsets;
 };
 
+// Random bytes in stored (not compressed) deflate blocks: a compressed stream
+// to every reader, that nobody tries to compress again.
 QByteArray padding(quint64 seed) {
     QByteArray b(kPadWidth * kPadHeight, Qt::Uninitialized);
     quint64 state = seed;
-    for (qsizetype i = 0; i < b.size(); i += 8) {
+    for (qsizetype i = 0; i + 8 <= b.size(); i += 8) {
         quint64 z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
-        for (int k = 0; k < 8 && i + k < b.size(); ++k)
-            b[i + k] = char(z >> (8 * k));
+        z = qToLittleEndian(z);
+        std::memcpy(b.data() + i, &z, 8);
     }
-    return b;
+    return qCompress(b, 0).mid(4); // without Qt's length prefix: a zlib stream
 }
+
 
 QString artText(const IssuedRecord& r) {
     return r.credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung");
@@ -194,9 +200,9 @@ YearResult writeYear(const QString& dataFile, const QString& password, const Yea
         if (!fehlt.isEmpty()) {
             // Issuing would have refused; the generator's data must not ask for that.
             if (plan.pflicht)
-                throw DbError(Err::General,
-                              QStringLiteral("E-Rechnung zu %1 unvollständig: %2")
-                                  .arg(RechnungsReferenz::text(r.year, r.nr), fehlt.join(QStringLiteral("; "))));
+                throw DbError(Err::General, QStringLiteral("E-Rechnung zu %1 unvollständig: %2")
+                                                .arg(RechnungsReferenz::text(r.year, r.nr),
+                                                     fehlt.join(QStringLiteral("; "))));
             continue;
         }
         ArchivedDocument e = pdf;
@@ -205,9 +211,9 @@ YearResult writeYear(const QString& dataFile, const QString& password, const Yea
         if (plan.format == einvoice::Format::Zugferd) {
             // As the program's hybrid, at the moment of issue instead of now.
             einvoice::PdfMetadata meta;
-            meta.title = (doc.sellerIsPaid() ? QStringLiteral("Rechnung ")
-                                             : QStringLiteral("Gutschrift ")) +
-                         doc.number;
+            meta.title =
+                (doc.sellerIsPaid() ? QStringLiteral("Rechnung ") : QStringLiteral("Gutschrift ")) +
+                doc.number;
             meta.author = doc.seller.name;
             meta.moment = pdf.moment;
             e.content = einvoice::makeFacturX(
@@ -294,7 +300,8 @@ QByteArray standInPdf(const IssuedRecord& r, const Customer& c, const QString& c
             const qint64 v = std::llround(double(n) * double(rate) / 10000.0 + 1e-7);
             vat += v;
             row(QStringLiteral("%1 %2")
-                    .arg(QStringLiteral("USt %1 auf %2").arg(ratePercentText(rate / 100.0), money(n)),
+                    .arg(QStringLiteral("USt %1 auf %2")
+                             .arg(ratePercentText(rate / 100.0), money(n)),
                          -71)
                     .arg(money(v), 11));
         }
@@ -326,10 +333,11 @@ QByteArray standInPdf(const IssuedRecord& r, const Customer& c, const QString& c
     f.object("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
     f.stream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(kPadWidth) +
                  " /Height " + QByteArray::number(kPadHeight) +
-                 " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
              padding(quint64(r.year) * 1000003ull + quint64(r.nr)));
     f.object("<< /Title " + pdfText(artText(r) + u' ' + RechnungsReferenz::text(r.year, r.nr)) +
-             " /Producer (ZRV Tallmark Bürogenerator) /CreationDate (D:" +
+             " /Producer " + pdfText(QStringLiteral("ZRV Tallmark Bürogenerator")) +
+             " /CreationDate (D:" +
              issueMoment(r).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ") >>");
     return f.finish(9);
 }

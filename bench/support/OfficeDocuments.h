@@ -30,7 +30,7 @@ struct IssuedRecord {
     QDate issued;
     QDate service;
     bool keepNotice = false; // the notice to keep the invoice (§ 14b UStG)
-    int customer = 0; // KundenNr
+    int customer = 0;        // KundenNr
     bool credit = false;
     bool withVat = true;
     bool reverseCharge = false;

@@ -214,7 +214,7 @@ QList<office::Customer> writeCustomers(Database& db, const OfficeSpec& spec) {
                  QStringLiteral("kunde%1@beispiel.example").arg(nr), 1 + rng.below(3),
                  1 + rng.below(3), 1 + rng.below(3), rng.percent(2) ? 1 : 0,
                  QStringLiteral("2016-01-04"), c.business ? 0 : 1,
-                 c.business ? QVariant(QStringLiteral("DE%1").arg(100000000 + nr * 7919 % 900000000))
+                 c.business ? QVariant(QStringLiteral("DE%1").arg(100000000 + nr * 7919))
                             : QVariant(),
                  publicBody ? QVariant(QStringLiteral("05315000-%1-%2")
                                            .arg(10000 + nr)
@@ -297,6 +297,9 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         const int paymentKind = 1 + rng.below(3);
         const bool reverseCharge = !withVat;
         const bool isIssued = state >= 20;
+        const QString headText =
+            credit ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
+                   : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:");
         // The work was done in the days before; a private customer's invoice for
         // work on a building carries the notice to keep it.
         const QDate serviceDate = created.addDays(-(nr % 10));
@@ -308,8 +311,7 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
                   terms,
                   paymentKind,
                   state == 200 ? QStringLiteral("Storniert: Auftrag zurückgezogen") : QString(),
-                  credit ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
-                         : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:"),
+                  headText,
                   QStringLiteral("Vielen Dank für Ihren Auftrag."),
                   travelCosts ? 1 : 0,
                   byDay ? 1 : 0,
@@ -338,9 +340,7 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         record.withVat = withVat;
         record.reverseCharge = reverseCharge;
         record.terms = kTerms[terms - 1];
-        record.headText = credit
-                              ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
-                              : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:");
+        record.headText = headText;
         const int positions =
             credit ? 1 + rng.below(2) : 1 + rng.below(9) + (rng.percent(18) ? 1 : 0);
         for (int p = 1; p <= positions; ++p) {
@@ -355,8 +355,8 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
             const double discount = rng.percent(10) ? double(5 * (1 + rng.below(2))) : 0.0;
             const QString& work = rng.pick(kWork);
             pos.run({nr, year, p, hours, hourly, daily, discount, work, rate});
-            record.positions.append(
-                {p, work, hours, byDay ? daily : hourly, discount, rate.isNull() ? -1 : rate.toDouble()});
+            record.positions.append({p, work, hours, byDay ? daily : hourly, discount,
+                                     rate.isNull() ? -1 : rate.toDouble()});
             ++n.positions;
         }
         if (travelCosts) {

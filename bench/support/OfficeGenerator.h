@@ -40,7 +40,7 @@ struct OfficeCounts {
     int documents = 0, positions = 0, customers = 0, journal = 0, appointments = 0,
         dunningLetters = 0, travelCosts = 0;
     int issuedPdfs = 0, xrechnungen = 0, zugferd = 0; // kept in the archives
-    double dataSeconds = 0, documentSeconds = 0;       // writing the data file, the archives
+    double dataSeconds = 0, documentSeconds = 0;      // writing the data file, the archives
     double eInvoiceSeconds = 0; // of documentSeconds: e-invoices (summed over the threads)
 };
 

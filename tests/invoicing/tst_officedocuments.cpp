@@ -42,8 +42,8 @@ QList<Invoice> invoices(Database& db) {
                                                  "ArchivDokumentID FROM RechnungsKopf "
                                                  "ORDER BY RechnungsJahr, RechnungsNr"))
                              .rows)
-        out.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt() != 0,
-                    r[4].toLongLong()});
+        out.append(
+            {r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt() != 0, r[4].toLongLong()});
     return out;
 }
 
