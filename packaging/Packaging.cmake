@@ -1,11 +1,11 @@
 # Installation layout and the Debian package (cpack -G DEB in the build folder).
-include(GNUInstallDirs)
 
 set(ZRV_PKG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(ZRV_PKG_GEN ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${ZRV_PKG_GEN})
 
 install(TARGETS zrv-tallmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zrv-pdf LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zrv-tallmark)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/resources/hilfe/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zrv-tallmark/hilfe)
 install(FILES ${ZRV_PKG_DIR}/zrv-tallmark.desktop
@@ -53,10 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Needed at run time without being linked: Qt's German texts for the standard
-# dialogs, the fonts the reports are set in, and the desktop hand-over of files,
-# web addresses and e-mails.
+# dialogs, the fonts the reports are set in, the desktop hand-over of files, web
+# addresses and e-mails, and libcurl, loaded when the first mail goes out.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core, xdg-utils")
+    "qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core, xdg-utils, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.zrv-tallmark.de")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -26,6 +26,14 @@ grep -q "$version" <<<"$out"
 printf 'Geheim-1234\nGeheim-1234\n' |
   /usr/bin/zrv-tallmark --programmordner "$tmp/office" --neue-datenbank --demodaten
 [ -s "$tmp/office/DB/Daten.mdb" ]
+# PDF work runs in the module the program loads on first use from its own folder:
+# a ZUGFeRD invoice and a reprint with the "Kopie" mark.
+/usr/bin/zrv-tallmark --programmordner "$tmp/office" --erechnung zugferd --ausstellen \
+  --rechnung 2024-2 --ausgabe "$tmp/zugferd.pdf"
+[ "$(head -c 5 "$tmp/zugferd.pdf")" = "%PDF-" ]
+/usr/bin/zrv-tallmark --programmordner "$tmp/office" --bericht rptRechnung --rechnung 2024-2 \
+  --kopie --pdf "$tmp/kopie.pdf"
+[ "$(head -c 5 "$tmp/kopie.pdf")" = "%PDF-" ]
 # The installed program never writes beside itself.
 [ ! -e /usr/bin/DB ]
 echo "installed package ok: $deb"

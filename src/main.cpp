@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTextStream>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 #ifndef ZRV_VERSION
 #define ZRV_VERSION "0"
@@ -122,6 +124,11 @@ int main(int argc, char* argv[]) {
     // Commands need no display.
     if (cl.command && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The first window's first text waits for the system's font configuration;
+    // it is read on the second core while Qt sets itself up.
+    std::jthread fonts;
+    if (!cl.command && !qEnvironmentVariableIsSet("NOFC"))
+        fonts = std::jthread([] { FcInit(); });
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZRV Tallmark"));
     QCoreApplication::setApplicationName(QStringLiteral("ZRV Tallmark"));

@@ -2,16 +2,20 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace zrv {
 
 InstanceGuard::InstanceGuard(const QString& programFolder) { setProgramFolder(programFolder); }
 
 void InstanceGuard::setProgramFolder(const QString& programFolder) {
-    if (m_lock && m_lock->isLocked())
+    if (m_fd >= 0)
         return;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
@@ -22,15 +26,26 @@ void InstanceGuard::setProgramFolder(const QString& programFolder) {
         QStringLiteral("zrv-tallmark-%1.lock").arg(QString::fromLatin1(id.toHex().left(16))));
 }
 
-InstanceGuard::~InstanceGuard() = default;
+InstanceGuard::~InstanceGuard() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool InstanceGuard::acquire() {
-    if (m_lock && m_lock->isLocked())
+    if (m_fd >= 0)
         return true;
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // A lock left by a process that no longer runs counts as free; age does not.
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    // flock() rather than a lock file with the owner's process number: nothing to
+    // write and sync before the first window, and nothing stale after a crash.
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
 }
 
 } // namespace zrv

@@ -1,13 +1,11 @@
 #pragma once
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace zrv {
 
-// One running program per user and program folder: a lock file in the user's
-// runtime folder, freed by the system when the process ends.
+// One running program per user and program folder: a lock on a file in the
+// user's runtime folder, freed by the system when the process ends (however it
+// ends, so no lock is ever left behind).
 class InstanceGuard {
   public:
     explicit InstanceGuard(const QString& programFolder);
@@ -20,7 +18,7 @@ class InstanceGuard {
 
   private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // open and locked while this instance runs
 };
 
 } // namespace zrv

@@ -1,5 +1,6 @@
 #include "MailSmtp.h"
 
+#include <QLibrary>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -9,6 +10,57 @@
 namespace zrv {
 
 namespace {
+
+// libcurl and its TLS, Kerberos and LDAP tail are loaded when the first mail goes
+// out, not at every start of the program.
+struct CurlLibrary {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+};
+
+const CurlLibrary* loadCurl(QString* detail) {
+    static std::mutex mutex;
+    static const CurlLibrary* loaded = nullptr;
+    std::lock_guard lock(mutex);
+    if (loaded)
+        return loaded;
+    // By its soname from the system's library folders, as a linked library would be.
+    auto* lib = new QLibrary(QStringLiteral("curl"), 4);
+    auto sym = [&](const char* name) {
+        QFunctionPointer f = lib->resolve(name);
+        if (!f && detail->isEmpty())
+            *detail = lib->errorString();
+        return f;
+    };
+    auto* api = new CurlLibrary;
+    api->global_init = reinterpret_cast<decltype(api->global_init)>(sym("curl_global_init"));
+    api->easy_init = reinterpret_cast<decltype(api->easy_init)>(sym("curl_easy_init"));
+    api->easy_setopt = reinterpret_cast<decltype(api->easy_setopt)>(sym("curl_easy_setopt"));
+    api->easy_perform = reinterpret_cast<decltype(api->easy_perform)>(sym("curl_easy_perform"));
+    api->easy_getinfo = reinterpret_cast<decltype(api->easy_getinfo)>(sym("curl_easy_getinfo"));
+    api->easy_cleanup = reinterpret_cast<decltype(api->easy_cleanup)>(sym("curl_easy_cleanup"));
+    api->easy_strerror = reinterpret_cast<decltype(api->easy_strerror)>(sym("curl_easy_strerror"));
+    api->slist_append = reinterpret_cast<decltype(api->slist_append)>(sym("curl_slist_append"));
+    api->slist_free_all =
+        reinterpret_cast<decltype(api->slist_free_all)>(sym("curl_slist_free_all"));
+    if (!detail->isEmpty()) {
+        delete api;
+        lib->unload();
+        delete lib;
+        return nullptr;
+    }
+    api->global_init(CURL_GLOBAL_DEFAULT);
+    loaded = api;
+    return loaded;
+}
+
 struct Upload {
     const QByteArray* data;
     qsizetype pos = 0;
@@ -57,15 +109,18 @@ QString germanReason(CURLcode rc, long response) {
 
 SmtpResult sendSmtp(const SmtpSettings& s, const QString& from, const QStringList& to,
                     const QByteArray& message) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     SmtpResult out;
     if (s.host.trimmed().isEmpty() || to.isEmpty() || from.isEmpty()) {
         out.message = QStringLiteral("Für den Versand fehlen Mailserver, Absender oder Empfänger.");
         return out;
     }
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = loadCurl(&out.detail);
+    if (!lib) {
+        out.message = QStringLiteral("Der Versand ist nicht möglich: Die Bibliothek für den "
+                                     "E-Mail-Versand (libcurl) fehlt auf diesem Rechner.");
+        return out;
+    }
+    CURL* curl = lib->easy_init();
     if (!curl) {
         out.message = QStringLiteral("Der Versand konnte nicht vorbereitet werden.");
         out.detail = QStringLiteral("curl_easy_init failed");
@@ -80,37 +135,37 @@ SmtpResult sendSmtp(const SmtpSettings& s, const QString& from, const QStringLis
     const QByteArray caFile = s.caFile.toLocal8Bit();
     curl_slist* recipients = nullptr;
     for (const QString& r : to)
-        recipients = curl_slist_append(recipients, ("<" + r.trimmed().toUtf8() + ">").constData());
+        recipients = lib->slist_append(recipients, ("<" + r.trimmed().toUtf8() + ">").constData());
     Upload upload{&message};
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    lib->easy_setopt(curl, CURLOPT_URL, url.constData());
+    lib->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        lib->easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        lib->easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        lib->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, fromBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(s.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->easy_setopt(curl, CURLOPT_MAIL_FROM, fromBytes.constData());
+    lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    lib->easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
+    lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
+    lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT, long(s.timeoutSeconds));
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = lib->easy_perform(curl);
     long response = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    lib->slist_free_all(recipients);
+    lib->easy_cleanup(curl);
     password.fill('\0');
 
     if (rc == CURLE_OK) {
@@ -119,7 +174,7 @@ SmtpResult sendSmtp(const SmtpSettings& s, const QString& from, const QStringLis
     }
     out.message = germanReason(rc, response);
     out.detail = QStringLiteral("%1 (%2, SMTP %3): %4")
-                     .arg(QString::fromUtf8(curl_easy_strerror(rc)))
+                     .arg(QString::fromUtf8(lib->easy_strerror(rc)))
                      .arg(int(rc))
                      .arg(response)
                      .arg(QString::fromUtf8(errorBuffer));

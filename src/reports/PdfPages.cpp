@@ -1,12 +1,12 @@
 #include "PdfPages.h"
 #include "ReportEngine.h"
 
+#include "PdfModuleLoader.h"
 #include "ReportError.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -19,7 +19,12 @@ constexpr double kMaxDpi = 300;
 
 struct PdfPages::Private {
     QTemporaryFile file;
-    QPdfDocument doc;
+    const PdfModuleApi* module = nullptr;
+    PdfDocumentHandle* doc = nullptr;
+    ~Private() {
+        if (doc)
+            module->closeDocument(doc);
+    }
 };
 
 PdfPages::PdfPages(const QByteArray& pdf) : d(std::make_unique<Private>()) {
@@ -27,7 +32,9 @@ PdfPages::PdfPages(const QByteArray& pdf) : d(std::make_unique<Private>()) {
         throw ReportError(RptErr::AccessDenied,
                           QStringLiteral("Zwischendatei für den Beleg nicht schreibbar: ") +
                               d->file.errorString());
-    if (d->doc.load(d->file.fileName()) != QPdfDocument::Error::None || d->doc.pageCount() < 1)
+    d->module = &pdfModule();
+    d->doc = d->module->openDocument(d->file.fileName());
+    if (!d->doc)
         throw ReportError(RptErr::Unexpected,
                           QStringLiteral("Der gespeicherte Beleg ist kein lesbares PDF."));
 }
@@ -35,7 +42,7 @@ PdfPages::PdfPages(const QByteArray& pdf) : d(std::make_unique<Private>()) {
 PdfPages::~PdfPages() = default;
 
 int PdfPages::count() const {
-    return d->doc.pageCount();
+    return d->module->pageCount(d->doc);
 }
 
 int PdfPages::paint(QPainter& painter, QPagedPaintDevice& device) const {
@@ -44,10 +51,10 @@ int PdfPages::paint(QPainter& painter, QPagedPaintDevice& device) const {
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             throw ReportError(RptErr::PrintFailed, QStringLiteral("Neue Seite nicht möglich"));
-        const QSizeF points = d->doc.pagePointSize(i);
+        const QSizeF points = d->module->pagePointSize(d->doc, i);
         const QSize size(int(points.width() / 72.0 * dpi + 0.5),
                          int(points.height() / 72.0 * dpi + 0.5));
-        QImage image = d->doc.render(i, size);
+        QImage image = d->module->renderPage(d->doc, i, size);
         if (image.isNull())
             throw ReportError(RptErr::OutOfMemory,
                               QStringLiteral("Seite %1 des Belegs nicht darstellbar.").arg(i + 1));

@@ -13,6 +13,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,6 +97,25 @@ class TestStartup : public QObject {
         // another program folder is another program
         QTemporaryDir other;
         QVERIFY(InstanceGuard(other.path()).acquire());
+    }
+
+    void lockEndsWithItsProgram() {
+        QString path;
+        {
+            InstanceGuard first(f->folder());
+            QVERIFY(first.acquire());
+            path = first.lockFilePath();
+            QVERIFY(!InstanceGuard(f->folder()).acquire());
+        }
+        // The file a crashed program leaves behind holds no lock.
+        QVERIFY(QFileInfo::exists(path));
+        QFile leftOver(path);
+        QVERIFY(leftOver.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        leftOver.write("4711\nzrv-tallmark\n");
+        leftOver.close();
+        InstanceGuard next(f->folder());
+        QVERIFY(next.acquire());
+        QVERIFY(!InstanceGuard(f->folder()).acquire());
     }
 
     void signInStartsTheProgram() {

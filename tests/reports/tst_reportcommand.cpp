@@ -182,6 +182,49 @@ class TestReportCommand : public QObject {
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("Unbekannter Bericht"));
     }
+
+    // PDF work is done by a module the program loads from its own folder; a
+    // program installed without it says so in German and writes nothing.
+    void programWithoutItsPdfModule() {
+        const QString exe = QCoreApplication::applicationDirPath() + "/zrv-tallmark";
+        if (!QFileInfo(exe).isExecutable())
+            QSKIP("zrv-tallmark is not built");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZRV_DB_KENNWORT", Config::databasePassword());
+        env.insert("HOME", out->path());
+        InvoiceRow draft;
+        draft.nr = 18;
+        draft.status = 10;
+        addInvoice(f->db(), draft);
+        addPosition(f->db(), 18, 2026, 1, 2, 42, 0, QStringLiteral("Tür eingepasst"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, {"--programmordner", f->folder(), "--ausstellen", "--rechnung", "2026-18"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+
+        QTemporaryDir alone;
+        const QString lonely = alone.filePath("zrv-tallmark");
+        QVERIFY(QFile::copy(exe, lonely));
+        const QString pdf = out->filePath("kopie.pdf");
+        p.start(lonely, {"--programmordner", f->folder(), "--bericht", "rptRechnung", "--rechnung",
+                         "2026-18", "--kopie", "--pdf", pdf});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError())
+                     .contains("Die PDF-Funktionen des Programms (zrv-pdf.so) fehlen"),
+                 "the user is told what is missing");
+        QVERIFY(!QFileInfo::exists(pdf));
+
+        // The program beside its module prints the same copy.
+        p.start(exe, {"--programmordner", f->folder(), "--bericht", "rptRechnung", "--rechnung",
+                      "2026-18", "--kopie", "--pdf", pdf});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString text = simplified(pdfText(pdf));
+        QVERIFY(text.contains("Kopie"));
+        QVERIFY(text.contains("Tür eingepasst"));
+    }
 };
 
 QTEST_MAIN(TestReportCommand)
