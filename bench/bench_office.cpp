@@ -13,6 +13,7 @@
 
 #include "admin/Backup.h"
 #include "admin/BackupFiles.h"
+#include "data/DocumentArchive.h"
 #include "data/ErrorLog.h"
 #include "data/Lookups.h"
 #include "data/RecordSet.h"
@@ -20,6 +21,7 @@
 #include "data/StoredQueries.h"
 #include "invoicing/RechnungsReferenz.h"
 #include "reports/BerichtVorschauDrucken.h"
+#include "reports/IssuedInvoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -275,6 +277,41 @@ QList<Operation> operations(const OfficeSpec& spec) {
              return raw(kRawDunningLetter, {dunned, year, 1}, QStringLiteral("Rechnungsbetrag"));
          }});
 
+    // The reprint of an issued invoice puts out the document stored when it was
+    // issued: the program's way reads the header and the archive row (checking its
+    // digest); the raw way reads the row from the year's archive.
+    auto rawArchiveRow = [=] {
+        auto archive = Database::open(DocumentArchive::pathFor(ProgramFolder::dataFile(), year),
+                                      Config::databasePassword());
+        const QueryResult r = archive->query(
+            QStringLiteral("SELECT Inhalt FROM Dokumente WHERE Bezug = 'Rechnung' AND "
+                           "BezugJahr = ? AND BezugNr = ? AND Art = 'Rechnung-PDF'"),
+            {year, invoice});
+        return Answer{r.size(), r.isEmpty() ? 0.0 : double(r.rows[0][0].toByteArray().size())};
+    };
+    ops.append({QStringLiteral("Nachdruck: gespeicherter Beleg"),
+                [=] {
+                    auto db = OpenDataFile();
+                    const QByteArray pdf = issuedPdf(readInvoiceIssue(*db, invoice, year), year);
+                    return Answer{1, double(pdf.size())};
+                },
+                rawArchiveRow});
+    // The whole run of the reprint into a PDF file (which also counts its pages).
+    const QString reprintFile = QDir::temp().filePath(QStringLiteral("zrv-bench-nachdruck.pdf"));
+    ops.append({QStringLiteral("Nachdruck als PDF-Datei (ganzer Lauf)"),
+                [=] {
+                    ReportRequest req;
+                    req.strBericht = QStringLiteral("rptRechnung");
+                    req.intRechnungsNr = invoice;
+                    req.intJahr = year;
+                    req.intMandant = 1;
+                    const ReportRunResult r =
+                        runReport(req, ReportDestination::PdfFile, reprintFile);
+                    return Answer{r.outcome == ReportRunResult::Done ? 1 : 0,
+                                  double(QFileInfo(reprintFile).size())};
+                },
+                rawArchiveRow, false});
+
     ops.append({QStringLiteral("Nachdruckliste eines Monats"),
                 [=] {
                     return stored(QStringLiteral("qryprmRechnungsUebersicht"),
@@ -373,6 +410,30 @@ QList<Operation> operations(const OfficeSpec& spec) {
     return ops;
 }
 
+// Sizes of the data file and its yearly archives.
+qint64 archiveBytes(const QString& dataFile) {
+    qint64 bytes = 0;
+    for (int year : DocumentArchive::years(dataFile))
+        bytes += QFileInfo(DocumentArchive::pathFor(dataFile, year)).size();
+    return bytes;
+}
+
+QString documentsLine(const OfficeCounts& n, const QString& dataFile) {
+    const qint64 archives = archiveBytes(dataFile);
+    return QStringLiteral("  Archive: %1 ausgestellte PDF, %2 XRechnungen, %3 ZUGFeRD "
+                          "(Datenbank %7 s, Archive %8 s, davon E-Rechnungen %9 s über alle "
+                          "Threads); Daten.mdb %4 MB + Archive %5 MB = %6 MB\n")
+        .arg(n.issuedPdfs)
+        .arg(n.xrechnungen)
+        .arg(n.zugferd)
+        .arg(QFileInfo(dataFile).size() / 1e6, 0, 'f', 1)
+        .arg(archives / 1e6, 0, 'f', 1)
+        .arg((QFileInfo(dataFile).size() + archives) / 1e6, 0, 'f', 1)
+        .arg(n.dataSeconds, 0, 'f', 1)
+        .arg(n.documentSeconds, 0, 'f', 1)
+        .arg(n.eInvoiceSeconds, 0, 'f', 1);
+}
+
 int generateCommand(const QString& dir, int years) {
     OfficeSpec spec;
     spec.years = years;
@@ -390,6 +451,7 @@ int generateCommand(const QString& dir, int years) {
                  .arg(n.appointments)
                  .arg(n.dunningLetters)
                  .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1);
+    out() << documentsLine(n, QDir(dir).filePath(QStringLiteral("DB/Daten.mdb")));
     out() << "Anmelden als Administrator, Meister oder Buero mit dem Kennwort " << kPassword
           << '\n';
     out().flush();
@@ -438,6 +500,7 @@ int measureCommand(int rounds) {
                      .arg(QFileInfo(QDir(folder).filePath(QStringLiteral("DB/Daten.mdb"))).size() /
                               1e6,
                           0, 'f', 1);
+        out() << documentsLine(n, QDir(folder).filePath(QStringLiteral("DB/Daten.mdb")));
         files.append({years, folder});
     }
     out().flush();
@@ -499,38 +562,73 @@ int measureCommand(int rounds) {
     }
     out().flush();
 
-    // Printing one invoice as a whole process, alternating between the files.
+    // Printing one invoice as a whole process, alternating between the files: an
+    // issued one (its stored document) and a draft (rendered from the data).
     const int year = spec.lastYear;
     const int invoice = firstInvoiceNumber(spec, year) + spec.documentsPerYear / 2;
-    std::map<int, std::vector<double>> print;
-    for (int round = 0; round < rounds; ++round)
-        for (const OfficeFile& f : files)
-            print[f.years].push_back(printProcessMs(
-                f.folder, invoice, year, QDir(root.path()).filePath(QStringLiteral("r.pdf"))));
-    const double p1 = median(print[1]), p5 = median(print[5]), p10 = median(print[10]);
-    out() << QStringLiteral("\nRechnung %1 als PDF, ganzer Prozess: 1 J. %2 ms, 5 J. %3 ms, "
-                            "10 J. %4 ms, 10/1 = %5\n")
-                 .arg(RechnungsReferenz::text(year, invoice))
-                 .arg(ms(p1, 1))
-                 .arg(ms(p5, 1))
-                 .arg(ms(p10, 1))
-                 .arg(p1 > 0 ? p10 / p1 : 0, 0, 'f', 2);
-    ok &= verdict(QStringLiteral("Druck als Prozess: 10 J. ≤ 1,3× 1 J."),
-                  p1 > 0 && p10 > 0 && p10 / p1 <= 1.3);
+    const int draft = Database::open(QDir(files.first().folder)
+                                         .filePath(QStringLiteral("DB/Daten.mdb")),
+                                     Config::databasePassword())
+                          ->scalar(QStringLiteral("SELECT MIN(RechnungsNr) FROM RechnungsKopf "
+                                                  "WHERE RechnungsJahr = ? AND "
+                                                  "Verarbeitungsstatus = 10 AND GutschriftJN = 0"),
+                                   {year})
+                          .toInt();
+    for (const auto& [nr, what] : {std::pair{invoice, QStringLiteral("ausgestellt, gespeichert")},
+                                   std::pair{draft, QStringLiteral("Entwurf, gerendert")}}) {
+        std::map<int, std::vector<double>> print;
+        for (int round = 0; round < rounds; ++round)
+            for (const OfficeFile& f : files)
+                print[f.years].push_back(printProcessMs(
+                    f.folder, nr, year, QDir(root.path()).filePath(QStringLiteral("r.pdf"))));
+        const double p1 = median(print[1]), p5 = median(print[5]), p10 = median(print[10]);
+        out() << QStringLiteral("\nRechnung %1 (%2) als PDF, ganzer Prozess: 1 J. %3 ms, "
+                                "5 J. %4 ms, 10 J. %5 ms, 10/1 = %6\n")
+                     .arg(RechnungsReferenz::text(year, nr), what)
+                     .arg(ms(p1, 1))
+                     .arg(ms(p5, 1))
+                     .arg(ms(p10, 1))
+                     .arg(p1 > 0 ? p10 / p1 : 0, 0, 'f', 2);
+        ok &= verdict(QStringLiteral("Druck als Prozess (%1): 10 J. ≤ 1,3× 1 J.").arg(what),
+                      p1 > 0 && p10 > 0 && p10 / p1 <= 1.3);
+    }
 
-    // The backup copy of the ten-year office (a consistent, compacted, encrypted copy).
+    // The backup of the ten-year office as the program makes it: a checked,
+    // encrypted copy of the data file and of every yearly archive; the next one
+    // copies only what changed (here: the data file).
     const QString tenYears = QDir(files.last().folder).filePath(QStringLiteral("DB/Daten.mdb"));
-    const QString copy = QDir(root.path()).filePath(QStringLiteral("Sicherung.mdb"));
+    const QString backupDir = QDir(root.path()).filePath(QStringLiteral("Backup"));
+    QDir().mkpath(backupDir);
     ProgramFolder::set(root.path()); // no idle connection on the ten-year file
-    const double backupMs =
-        timeMs([&] {
-            exportEncrypted(tenYears, Config::databasePassword(), copy,
-                            Config::databasePassword());
+    const qint64 live = QFileInfo(tenYears).size() + archiveBytes(tenYears);
+    const QDir archiveCopies(QDir(backupDir).filePath(QStringLiteral("Archiv")));
+    for (const QString& which : {QStringLiteral("erste"), QStringLiteral("nächste")}) {
+        const QStringList before = archiveCopies.entryList(QDir::Files);
+        BackupOutcome outcome;
+        const double backupMs = timeMs([&] {
+            outcome = runBackup({tenYears, backupDir, {}, QStringLiteral("Administrator"), false});
         });
-    out() << QStringLiteral("Sicherungskopie des 10-Jahres-Büros: %1 s, %2 MB (Datei %3 MB)\n")
-                 .arg(backupMs / 1000, 0, 'f', 1)
-                 .arg(QFileInfo(copy).size() / 1e6, 0, 'f', 1)
-                 .arg(QFileInfo(tenYears).size() / 1e6, 0, 'f', 1);
+        qint64 copied = QFileInfo(outcome.generation).size();
+        const QFileInfoList archives = archiveCopies.entryInfoList(QDir::Files);
+        int newArchives = 0;
+        for (const QFileInfo& a : archives)
+            if (!before.contains(a.fileName())) {
+                copied += a.size();
+                ++newArchives;
+            }
+        out() << QStringLiteral("Datensicherung des 10-Jahres-Büros (%1): %2 s, %3 MB neu "
+                                "geschrieben (Daten.mdb und %4 Archive; Daten und Archive "
+                                "zusammen %5 MB)%6\n")
+                     .arg(which)
+                     .arg(backupMs / 1000, 0, 'f', 1)
+                     .arg(copied / 1e6, 0, 'f', 1)
+                     .arg(newArchives)
+                     .arg(live / 1e6, 0, 'f', 1)
+                     .arg(outcome.kind == BackupOutcome::Done
+                              ? QString()
+                              : QStringLiteral(" FEHLER: ") + outcome.description);
+        ok &= outcome.kind == BackupOutcome::Done;
+    }
     out().flush();
     return ok ? 0 : 1;
 }

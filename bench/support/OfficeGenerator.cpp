@@ -1,4 +1,5 @@
 #include "OfficeGenerator.h"
+#include "OfficeDocuments.h"
 
 #include "data/DataFile.h"
 #include "data/Database.h"
@@ -8,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <sqlite3.h>
@@ -141,9 +143,10 @@ INSERT INTO ErloesKonten (ErloeskontoID, Erloeskonto, Bemerkung, DatumAnlage, An
 INSERT INTO Branchen (BranchenID, Bezeichnung, DatumAnlage, Anwender) VALUES
     (1, 'Maler und Lackierer', '2016-01-04', 'Administrator');
 INSERT INTO Adressen (AdressenID, AnredeID, BranchenID, Name, Strasse, plz, Ort, Telefon,
-                      EMail, BLZ, Konto, UStNr) VALUES
+                      EMail, BLZ, Konto, UStNr, IBAN, BIC, UStIdNr, Kontaktperson) VALUES
     (1, 3, 1, 'Malerbetrieb Zehnjahr GmbH', 'Am Farbtopf 12', '50667', 'Köln',
-     '0221 4710-100', 'info@zehnjahr.example', '37050198', '1234567890', '215/5712/3456');
+     '0221 4710-100', 'info@zehnjahr.example', '37050198', '1234567890', '215/5712/3456',
+     'DE93370501981234567890', 'COLSDE33XXX', 'DE287654321', 'Karl Zehnjahr');
 INSERT INTO Hauptleistungen (VorgangsNr, Hauptleistung, HauptleistungsPreis, MwSt, Menge,
                              HauptleistungsRabatt, DatumAnlage, Anwender) VALUES
     ('100', 'Innenanstrich', 0, 19, 1, 0, '2016-01-04', 'Administrator'),
@@ -176,30 +179,58 @@ void writeUsers(Database& db, const QString& password) {
     }
 }
 
-void writeCustomers(Database& db, const OfficeSpec& spec) {
+// Companies are business customers with a VAT id; one in ten of them is a public
+// body that asks for an XRechnung (half CII, half UBL) under its Leitweg-ID, the
+// others get the ZUGFeRD invoice proposed for businesses.
+QList<office::Customer> writeCustomers(Database& db, const OfficeSpec& spec) {
     Rng rng(spec.seed);
     Insert ins(db, "INSERT INTO Kunden (KundenNr, AnredeID, Name, Vorname, Strasse, plz, Ort, "
                    "LaenderID, Telefon, EMail, ZahlungsbedingungID, ZahlungsartID, KategorieID, "
-                   "SperreJN, DatumAnlage, Anwender) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?, 'Administrator')");
+                   "SperreJN, DatumAnlage, Anwender, PrivatkundeJN, UStIdNr, LeitwegID, "
+                   "RechnungsFormat) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?, 'Administrator', "
+                   "?, ?, ?, ?)");
+    QList<office::Customer> out;
     for (int nr = 1; nr <= spec.customers; ++nr) {
+        office::Customer c;
+        c.nr = nr;
         const int anrede = 1 + rng.below(4);
+        c.business = anrede == 3;
         const Town& town = kTowns[rng.below(int(std::size(kTowns)))];
         const QString name =
             rng.pick(kSurnames) +
             (rng.percent(30) ? QStringLiteral("-") + rng.pick(kSurnames) : QString());
-        ins.run({nr, anrede, anrede == 3 ? name + QStringLiteral(" GmbH") : name,
-                 anrede == 3 ? QString() : rng.pick(kFirstNames),
-                 QStringLiteral("%1 %2").arg(rng.pick(kStreets)).arg(1 + rng.below(120)),
-                 QString::fromLatin1(town.plz), QString::fromUtf8(town.ort),
+        c.name = c.business ? name + QStringLiteral(" GmbH") : name;
+        c.vorname = c.business ? QString() : rng.pick(kFirstNames);
+        c.strasse = QStringLiteral("%1 %2").arg(rng.pick(kStreets)).arg(1 + rng.below(120));
+        c.plz = QString::fromLatin1(town.plz);
+        c.ort = QString::fromUtf8(town.ort);
+        const bool publicBody = c.business && nr % 10 == 3;
+        const QVariant format = !publicBody ? QVariant()
+                                : nr % 20 == 3 ? QVariant(QStringLiteral("XRechnung-CII"))
+                                               : QVariant(QStringLiteral("XRechnung-UBL"));
+        ins.run({nr, anrede, c.name, c.vorname, c.strasse, c.plz, c.ort,
                  QStringLiteral("0221 %1").arg(100000 + rng.below(900000)),
                  QStringLiteral("kunde%1@beispiel.example").arg(nr), 1 + rng.below(3),
                  1 + rng.below(3), 1 + rng.below(3), rng.percent(2) ? 1 : 0,
-                 QStringLiteral("2016-01-04")});
+                 QStringLiteral("2016-01-04"), c.business ? 0 : 1,
+                 c.business ? QVariant(QStringLiteral("DE%1").arg(100000000 + nr * 7919))
+                            : QVariant(),
+                 publicBody ? QVariant(QStringLiteral("05315000-%1-%2")
+                                           .arg(10000 + nr)
+                                           .arg(nr % 90 + 10))
+                            : QVariant(),
+                 format});
+        out.append(c);
     }
     db.exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = 'Kunde'"),
             {spec.customers});
+    return out;
 }
+
+const QString kTerms[] = {QStringLiteral("14 Tage netto"),
+                          QStringLiteral("8 Tage 2% Skonto, 30 Tage netto"),
+                          QStringLiteral("Sofort ohne Abzug")};
 
 struct YearCounters {
     int journalNr = 0;
@@ -222,14 +253,16 @@ int stateOf(Rng& rng, bool recent) {
 }
 
 OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCounters& counters,
-                       QList<IssuedInvoice>& issued) {
+                       const QList<office::Customer>& customers, office::YearDocuments& issued) {
     OfficeCounts n;
     Rng rng(spec.seed * 1000003ull + quint64(year));
     Insert head(db, "INSERT INTO RechnungsKopf (RechnungsNr, RechnungsJahr, Monat, AdressenID, "
                     "KundenNr, ZahlungsbedingungID, ZahlungsartID, Bemerkung, Kopftext, Fusstext, "
                     "FahrtkostenJN, TagespauschaleJN, MwStJN, GutschriftJN, Verarbeitungsstatus, "
-                    "GedrucktJN, GebuchtJN, Buchungsdatum, DatumAnlage, DatumAenderung, Anwender) "
-                    "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                    "GedrucktJN, GebuchtJN, Buchungsdatum, DatumAnlage, DatumAenderung, Anwender, "
+                    "Rechnungsdatum, SteuerschuldnerJN, Leistungsdatum, AufbewahrungJN) "
+                    "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)");
     Insert pos(db, "INSERT INTO RechnungsPositionen (RechnungsNr, RechnungsJahr, Position, "
                    "AnzahlStunden, Stundenlohn, Tagespauschale, Rabatt, Waehrung, Taetigkeit, "
                    "MwSt) VALUES (?, ?, ?, ?, ?, ?, ?, '€', ?, ?)");
@@ -254,19 +287,31 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
         const int state = stateOf(rng, recent);
         const bool travelCosts = !credit && rng.percent(20);
         const bool byDay = !credit && rng.percent(5);
-        const bool withVat = rng.percent(97);
+        const bool vatDrawn = rng.percent(97);
         const int customer = 1 + rng.below(spec.customers);
+        // Only construction work for a business goes without VAT (§ 13b UStG).
+        const bool withVat = vatDrawn || !customers[customer - 1].business;
         const QDate booked = created.addDays(14 + rng.below(47));
         const QString owner = kUsers[rng.below(kUsers.size())];
+        const int terms = 1 + rng.below(3);
+        const int paymentKind = 1 + rng.below(3);
+        const bool reverseCharge = !withVat;
+        const bool isIssued = state >= 20;
+        const QString headText =
+            credit ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
+                   : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:");
+        // The work was done in the days before; a private customer's invoice for
+        // work on a building carries the notice to keep it.
+        const QDate serviceDate = created.addDays(-(nr % 10));
+        const bool keepNotice = !customers[customer - 1].business;
         head.run({nr,
                   year,
                   month,
                   customer,
-                  1 + rng.below(3),
-                  1 + rng.below(3),
+                  terms,
+                  paymentKind,
                   state == 200 ? QStringLiteral("Storniert: Auftrag zurückgezogen") : QString(),
-                  credit ? QStringLiteral("Für zurückgegebenes Material schreiben wir Ihnen gut:")
-                         : QStringLiteral("Für die ausgeführten Arbeiten berechnen wir Ihnen:"),
+                  headText,
                   QStringLiteral("Vielen Dank für Ihren Auftrag."),
                   travelCosts ? 1 : 0,
                   byDay ? 1 : 0,
@@ -278,8 +323,24 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
                   state == 50 ? QVariant(iso(booked)) : QVariant(),
                   iso(created),
                   iso(created),
-                  owner});
+                  owner,
+                  isIssued ? QVariant(iso(created)) : QVariant(),
+                  reverseCharge ? 1 : 0,
+                  iso(serviceDate),
+                  keepNotice ? 1 : 0});
         ++n.documents;
+        office::IssuedRecord record;
+        record.nr = nr;
+        record.year = year;
+        record.issued = created;
+        record.service = serviceDate;
+        record.keepNotice = keepNotice;
+        record.customer = customer;
+        record.credit = credit;
+        record.withVat = withVat;
+        record.reverseCharge = reverseCharge;
+        record.terms = kTerms[terms - 1];
+        record.headText = headText;
         const int positions =
             credit ? 1 + rng.below(2) : 1 + rng.below(9) + (rng.percent(18) ? 1 : 0);
         for (int p = 1; p <= positions; ++p) {
@@ -288,21 +349,27 @@ OfficeCounts writeYear(Database& db, const OfficeSpec& spec, int year, YearCount
                                   : r < 80 ? QVariant(7.0)
                                   : r < 95 ? QVariant() // typed by hand: the standard rate
                                            : QVariant(0.0);
-            pos.run({nr, year, p, 0.25 * (1 + rng.below(32)), 35.0 + rng.below(6100) / 100.0,
-                     byDay ? 280.0 + rng.below(200) : 0.0,
-                     rng.percent(10) ? double(5 * (1 + rng.below(2))) : 0.0, rng.pick(kWork),
-                     rate});
+            const double hours = 0.25 * (1 + rng.below(32));
+            const double hourly = 35.0 + rng.below(6100) / 100.0;
+            const double daily = byDay ? 280.0 + rng.below(200) : 0.0;
+            const double discount = rng.percent(10) ? double(5 * (1 + rng.below(2))) : 0.0;
+            const QString& work = rng.pick(kWork);
+            pos.run({nr, year, p, hours, hourly, daily, discount, work, rate});
+            record.positions.append({p, work, hours, byDay ? daily : hourly, discount,
+                                     rate.isNull() ? -1 : rate.toDouble()});
             ++n.positions;
         }
         if (travelCosts) {
-            travel.run({nr, year, 1 + rng.below(4), double(5 + rng.below(60)),
+            record.trips = 1 + rng.below(4);
+            record.km = double(5 + rng.below(60));
+            travel.run({nr, year, record.trips, record.km,
                         QStringLiteral("Anfahrt zur Baustelle"),
                         QString::fromLatin1(kWeekdays[created.dayOfWeek() - 1]),
                         QLocale(QLocale::German).standaloneMonthName(month)});
             ++n.travelCosts;
         }
-        if (state >= 20)
-            issued.append({nr, year});
+        if (isIssued)
+            issued.issued.append(record);
         if (!credit && state != 10 && state != 200 && i % 50 == 7 &&
             letters < spec.dunningLettersPerYear) {
             const int levels = (i / 50) % 10 == 0 ? 3 : (i / 50) % 3 == 0 ? 2 : 1;
@@ -369,8 +436,9 @@ int firstInvoiceNumber(const OfficeSpec& spec, int year) {
 }
 
 OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec,
-                            const QString& userPassword,
-                            const IssuedDocumentsHook& storeIssuedDocuments) {
+                            const QString& userPassword) {
+    QElapsedTimer clock;
+    clock.start();
     const QString path = QDir(programFolder).filePath(QStringLiteral("DB/Daten.mdb"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     createDataFile(path, Config::databasePassword(), userPassword, false);
@@ -382,7 +450,7 @@ OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec
     Transaction t(*db, true);
     writeReferenceData(*db);
     writeUsers(*db, userPassword);
-    writeCustomers(*db, spec);
+    const QList<office::Customer> customers = writeCustomers(*db, spec);
     total.customers = spec.customers;
 
     // The journal and appointment numbers run on over the years, as the
@@ -392,17 +460,18 @@ OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec
     YearCounters counters;
     counters.journalNr = (firstYear - (spec.lastYear - span + 1)) * spec.journalPerYear;
     counters.terminId = (firstYear - (spec.lastYear - span + 1)) * spec.appointmentsPerYear;
-    QList<QPair<int, QList<IssuedInvoice>>> issuedByYear;
+    QList<office::YearDocuments> issuedByYear;
     for (int year = firstYear; year <= spec.lastYear; ++year) {
-        QList<IssuedInvoice> issued;
-        const OfficeCounts n = writeYear(*db, spec, year, counters, issued);
+        office::YearDocuments issued;
+        issued.year = year;
+        const OfficeCounts n = writeYear(*db, spec, year, counters, customers, issued);
         total.documents += n.documents;
         total.positions += n.positions;
         total.journal += n.journal;
         total.appointments += n.appointments;
         total.dunningLetters += n.dunningLetters;
         total.travelCosts += n.travelCosts;
-        issuedByYear.append({year, issued});
+        issuedByYear.append(std::move(issued));
     }
     db->exec(QStringLiteral("UPDATE NummernKreise SET Wert = ? WHERE Schluessel = 'ReAus'"),
              {firstInvoiceNumber(spec, spec.lastYear) + spec.documentsPerYear - 1});
@@ -412,9 +481,20 @@ OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec
              {counters.terminId});
     t.commit();
 
-    if (storeIssuedDocuments)
-        for (const auto& [year, issued] : issuedByYear)
-            storeIssuedDocuments(*db, year, issued);
+    db.reset(); // the archives' writers open the data file themselves
+    total.dataSeconds = clock.nsecsElapsed() / 1e9;
+
+    if (spec.issuedDocuments) {
+        const office::DocumentCounts d = office::writeIssuedDocuments(
+            path, Config::databasePassword(), issuedByYear, customers,
+            QStringLiteral("Malerbetrieb Zehnjahr GmbH · Am Farbtopf 12 · 50667 Köln"),
+            spec.threads);
+        total.issuedPdfs = d.pdfs;
+        total.xrechnungen = d.xrechnungen;
+        total.zugferd = d.zugferd;
+        total.eInvoiceSeconds = d.eInvoiceSeconds;
+        total.documentSeconds = clock.nsecsElapsed() / 1e9 - total.dataSeconds;
+    }
     return total;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace zrv {
 
@@ -17,6 +16,13 @@ class Database;
 // exactly the last year's rows of the ten-year file, under the same numbers
 // (the numbers run on over the years as the program draws them), and the same
 // customers; what it lacks are the earlier years.
+//
+// Every issued invoice and credit note has its stored documents where issuing
+// keeps them: the PDF in the year's archive (Archiv-YYYY.mdb beside the data
+// file) linked from its header, and the e-invoice its customer's invoice format
+// asks for (XRechnung for the public-sector customers, ZUGFeRD for the other
+// business customers), made by the program's own e-invoice writer. The PDFs are
+// the generator's stand-ins at the real documents' size (see OfficeDocuments.h).
 struct OfficeSpec {
     int years = 10;
     int lastYear = 2025;
@@ -26,24 +32,16 @@ struct OfficeSpec {
     int appointmentsPerYear = 200;
     int dunningLettersPerYear = 100;
     quint64 seed = 20250101;
+    bool issuedDocuments = true; // the archives; off for data-file-only measurements
+    int threads = 2;             // archives written side by side
 };
-
-// An invoice or credit note that was issued (printed, booked or cancelled).
-struct IssuedInvoice {
-    int nr = 0;
-    int jahr = 0;
-};
-
-// Where the program keeps what it issued: once issuing stores each issued
-// document and its e-invoice in the yearly document archive, this hook writes
-// them for the generated invoices (called once per year, after the year's rows
-// are in the data file). The generator writes none by itself.
-using IssuedDocumentsHook =
-    std::function<void(Database& db, int year, const QList<IssuedInvoice>& issued)>;
 
 struct OfficeCounts {
     int documents = 0, positions = 0, customers = 0, journal = 0, appointments = 0,
         dunningLetters = 0, travelCosts = 0;
+    int issuedPdfs = 0, xrechnungen = 0, zugferd = 0; // kept in the archives
+    double dataSeconds = 0, documentSeconds = 0;      // writing the data file, the archives
+    double eInvoiceSeconds = 0; // of documentSeconds: e-invoices (summed over the threads)
 };
 
 // The office's first year's invoice numbers start where the years before the
@@ -54,7 +52,6 @@ int firstInvoiceNumber(const OfficeSpec& spec, int year);
 // The users "Administrator", "Meister" and "Buero" get the given password.
 // Throws DbError.
 OfficeCounts generateOffice(const QString& programFolder, const OfficeSpec& spec,
-                            const QString& userPassword,
-                            const IssuedDocumentsHook& storeIssuedDocuments = {});
+                            const QString& userPassword);
 
 } // namespace zrv

@@ -178,6 +178,9 @@ QByteArray facturX(const QByteArray& pdfA1b, const QByteArray& ciiXml, const Pdf
     w.setOutputMemory();
     w.forcePDFVersion("1.7");
     w.setPreserveEncryption(false);
+    // The file identifier from the content, not the clock: the same input makes
+    // the same file.
+    w.setDeterministicID(true);
     w.write();
     std::shared_ptr<Buffer> out = w.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
