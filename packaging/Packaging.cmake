@@ -55,7 +55,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Needed at run time without being linked: Qt's German texts for the standard
 # dialogs, the fonts the reports are set in, the desktop hand-over of files, web
 # addresses and e-mails, and the libraries the program loads on first use
-# (SQLCipher with libcrypto, libcurl).
+# (SQLCipher with libcrypto, libsodium, libqrencode, libcurl).
 list(JOIN ZRV_LOADED_PACKAGES ", " _loaded)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core, xdg-utils, ${_loaded}")

@@ -3,12 +3,10 @@
 // costs the sign-in window's first frame several milliseconds, and the first use
 // (deriving the data file's key) runs on a thread behind that frame. The program
 // calls the usual sqlite3_* functions; each forwards to the loaded library.
+#include "LoadedLibrary.h"
+
 #include <openssl/evp.h>
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
 
 #ifndef ZRV_SQLCIPHER_SONAME
 #error "ZRV_SQLCIPHER_SONAME must name the SQLCipher library"
@@ -19,47 +17,21 @@
 
 namespace {
 
-void* openLibrary(const char* soname) {
-    // By soname from the system's library folders, as a linked library would be.
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        std::fprintf(stderr, "%s: %s\n", soname, dlerror());
-    return handle;
-}
-
 void* sqlcipher() {
-    static void* const handle = openLibrary(ZRV_SQLCIPHER_SONAME);
+    static void* const handle = zrv::loaded::open(ZRV_SQLCIPHER_SONAME);
     return handle;
 }
 
 void* crypto() {
-    static void* const handle = openLibrary(ZRV_CRYPTO_SONAME);
+    static void* const handle = zrv::loaded::open(ZRV_CRYPTO_SONAME);
     return handle;
-}
-
-[[noreturn]] void missing(const char* name) {
-    std::fprintf(stderr,
-                 "Die Datenbank-Bibliothek des Systems (%s) fehlt oder ist unvollständig (%s). "
-                 "Bitte installieren Sie das Programm neu.\n",
-                 ZRV_SQLCIPHER_SONAME, name);
-    std::abort();
-}
-
-template <typename F> F resolve(void* handle, const char* name) {
-    void* f = handle ? dlsym(handle, name) : nullptr;
-    if (!f)
-        missing(name);
-    return reinterpret_cast<F>(f);
 }
 
 } // namespace
 
 // Every engine function the program uses, by the signature sqlite3.h declares.
 #define ZRV_SQLITE_FORWARD(ret, name, params, args)                                               \
-    extern "C" ret name params {                                                                   \
-        static const auto f = resolve<decltype(&::name)>(sqlcipher(), #name);                     \
-        return f args;                                                                             \
-    }
+    ZRV_LOADED_FORWARD(sqlcipher, ZRV_SQLCIPHER_SONAME, ret, name, params, args)
 
 ZRV_SQLITE_FORWARD(int, sqlite3_finalize, (sqlite3_stmt * s), (s))
 ZRV_SQLITE_FORWARD(int, sqlite3_busy_timeout, (sqlite3 * db, int ms), (db, ms))
@@ -124,14 +96,16 @@ extern "C" int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const 
         *db = nullptr;
         return SQLITE_CANTOPEN;
     }
-    static const auto f = resolve<decltype(&::sqlite3_open_v2)>(sqlcipher(), "sqlite3_open_v2");
+    static const auto f = zrv::loaded::resolve<decltype(&::sqlite3_open_v2)>(
+        sqlcipher(), ZRV_SQLCIPHER_SONAME, "sqlite3_open_v2");
     return f(file, db, flags, vfs);
 }
 
 extern "C" const char* sqlite3_errstr(int rc) {
     if (!sqlcipher())
         return "the SQLCipher library could not be loaded";
-    static const auto f = resolve<decltype(&::sqlite3_errstr)>(sqlcipher(), "sqlite3_errstr");
+    static const auto f = zrv::loaded::resolve<decltype(&::sqlite3_errstr)>(
+        sqlcipher(), ZRV_SQLCIPHER_SONAME, "sqlite3_errstr");
     return f(rc);
 }
 
@@ -140,6 +114,7 @@ extern "C" int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen, const unsig
     if (!crypto())
         return 0;
     static const auto f =
-        resolve<decltype(&::PKCS5_PBKDF2_HMAC_SHA1)>(crypto(), "PKCS5_PBKDF2_HMAC_SHA1");
+        zrv::loaded::resolve<decltype(&::PKCS5_PBKDF2_HMAC_SHA1)>(crypto(), ZRV_CRYPTO_SONAME,
+                                                                  "PKCS5_PBKDF2_HMAC_SHA1");
     return f(pass, passlen, salt, saltlen, iter, keylen, out);
 }

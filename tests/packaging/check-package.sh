@@ -36,7 +36,7 @@ grep -q "^ Package: zrv-tallmark$" <<<"$info" || fail "package name"
 grep -q "^ Version: ${version}$" <<<"$info" || fail "version"
 grep -q "^ Architecture: amd64$" <<<"$info" || fail "architecture"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
-for d in libqt6widgets6 libqt6printsupport6 libsqlcipher0 libssl3 libcurl4 libsodium23 \
+for d in libqt6widgets6 libqt6printsupport6 libsqlcipher0 libssl3 libcurl4 libsodium23 libqrencode4 \
          qt6-translations-l10n fonts-liberation2 xdg-utils; do
   grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
