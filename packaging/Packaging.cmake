@@ -6,6 +6,9 @@ file(MAKE_DIRECTORY ${ZRV_PKG_GEN})
 
 install(TARGETS zrv-tallmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS zrv-pdf LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zrv-tallmark)
+if(TARGET zrv-keyring)
+  install(TARGETS zrv-keyring LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zrv-tallmark)
+endif()
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/resources/hilfe/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zrv-tallmark/hilfe)
 install(FILES ${ZRV_PKG_DIR}/zrv-tallmark.desktop

@@ -1,11 +1,6 @@
 #include "PasswordStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#ifdef ZRV_HAVE_KEYCHAIN
-#include <qt6keychain/keychain.h>
-#endif
+#include "data/ProgramModule.h"
 
 namespace zrv {
 
@@ -13,103 +8,20 @@ namespace {
 const QString kNoKeyring = QStringLiteral(
     "Kein Schlüsselbund des Desktops erreichbar: das Kennwort kann nicht gespeichert werden.");
 
-#ifdef ZRV_HAVE_KEYCHAIN
-const QString kService = QStringLiteral("ZRV Tallmark");
-
-QString keyFor(const QString& user) {
-    return QStringLiteral("Kennwort/") + user.toUpper();
+// The desktop's keyring, through the keyring module (zrv-keyring.so) loaded on
+// first use, so that a start does not load the keyring library and its D-Bus
+// tail before the first window. Without the module nothing is remembered.
+std::unique_ptr<PasswordStore> keyringStore() {
+    QString reason;
+    using Entry = PasswordStore* (*)();
+    if (const auto entry = reinterpret_cast<Entry>(
+            loadProgramModule(QStringLiteral("zrv-keyring.so"), "zrvKeyringStore", &reason)))
+        if (PasswordStore* store = entry())
+            return std::unique_ptr<PasswordStore>(store);
+    // Not into the data file's log: its pass phrase may be what is being asked.
+    qWarning("keyring module not loaded: %s", qPrintable(reason));
+    return std::make_unique<MemoryPasswordStore>(false);
 }
-
-// Runs a keychain job to its end; a keyring that does not answer in time counts
-// as not there, so sign-in never hangs on it.
-bool runJob(QKeychain::Job& job) {
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
-}
-
-class KeyringStore : public PasswordStore {
-  public:
-    bool available() override {
-        if (!m_checked)
-            read(QStringLiteral("?"));
-        return m_available;
-    }
-    QString reason() const override { return m_available ? QString() : kNoKeyring; }
-
-    std::optional<QString> read(const QString& user) override {
-        if (m_checked && !m_available)
-            return std::nullopt;
-        QKeychain::ReadPasswordJob job(kService);
-        job.setKey(keyFor(user));
-        const bool done = runJob(job);
-        note(done, job.error());
-        if (!done || job.error() != QKeychain::NoError)
-            return std::nullopt;
-        return job.textData();
-    }
-    bool answersAtOnce() const override { return false; }
-    void readLater(const QString& user, QObject* context,
-                   std::function<void(std::optional<QString>)> done) override {
-        if (m_checked && !m_available) {
-            done(std::nullopt);
-            return;
-        }
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setKey(keyFor(user));
-        job->setAutoDelete(true);
-        QObject::connect(job, &QKeychain::Job::finished, context,
-                         [this, job, done = std::move(done)] {
-                             note(true, job->error());
-                             if (job->error() != QKeychain::NoError)
-                                 done(std::nullopt);
-                             else
-                                 done(job->textData());
-                         });
-        job->start();
-    }
-    bool write(const QString& user, const QString& password) override {
-        if (m_checked && !m_available)
-            return false;
-        QKeychain::WritePasswordJob job(kService);
-        job.setKey(keyFor(user));
-        job.setTextData(password);
-        const bool done = runJob(job);
-        note(done, job.error());
-        return done && job.error() == QKeychain::NoError;
-    }
-    void remove(const QString& user) override {
-        if (m_checked && !m_available)
-            return;
-        QKeychain::DeletePasswordJob job(kService);
-        job.setKey(keyFor(user));
-        note(runJob(job), job.error());
-    }
-
-  private:
-    void note(bool done, QKeychain::Error e) {
-        m_checked = true;
-        m_available = done && e != QKeychain::NoBackendAvailable &&
-                      e != QKeychain::AccessDeniedByUser && e != QKeychain::OtherError;
-    }
-    bool m_checked = false;
-    bool m_available = false;
-};
-#else
-class KeyringStore : public MemoryPasswordStore {
-  public:
-    KeyringStore() : MemoryPasswordStore(false) {}
-};
-#endif
 
 std::unique_ptr<PasswordStore>& slot() {
     static std::unique_ptr<PasswordStore> s;
@@ -119,7 +31,7 @@ std::unique_ptr<PasswordStore>& slot() {
 
 PasswordStore& PasswordStore::instance() {
     if (!slot())
-        slot() = std::make_unique<KeyringStore>();
+        slot() = keyringStore();
     return *slot();
 }
 

@@ -3,20 +3,12 @@
 #include "ReportError.h"
 #include "data/DbError.h"
 #include "data/ErrorLog.h"
+#include "data/ProgramModule.h"
 #include "data/Session.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStringList>
 #include <atomic>
 #include <mutex>
-
-#ifndef ZRV_MODULE_DIR
-#define ZRV_MODULE_DIR "../lib/zrv-tallmark"
-#endif
 
 namespace zrv {
 
@@ -27,43 +19,18 @@ const char* const kFileName = "zrv-pdf.so";
 std::mutex g_mutex;
 std::atomic<const PdfModuleApi*> g_api{nullptr};
 
-QString programDir() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
-// Absolute paths only, so neither the working folder nor the loader's search path
-// can bring in a library of the same name.
-QStringList candidates() {
-    const QString dir = programDir();
-    return {dir + QLatin1Char('/') + QLatin1String(kFileName),
-            QDir::cleanPath(dir + QLatin1Char('/') + QStringLiteral(ZRV_MODULE_DIR) +
-                            QLatin1Char('/') + QLatin1String(kFileName))};
-}
-
 const PdfModuleApi* load(QString* reason) {
-    for (const QString& path : candidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Never unloaded: the program keeps pointers into it until it ends.
-        auto* lib = new QLibrary(path);
-        using Entry = const PdfModuleApi* (*)();
-        const auto entry = reinterpret_cast<Entry>(lib->resolve(kZrvPdfModuleSymbol));
-        const PdfModuleApi* api = entry ? entry() : nullptr;
-        if (api && api->version == PdfModuleApi::kVersion)
-            return api;
-        *reason += QStringLiteral("%1: %2; ").arg(
-            path, !entry ? lib->errorString()
-                         : QStringLiteral("version %1, expected %2")
-                               .arg(api ? api->version : -1)
-                               .arg(PdfModuleApi::kVersion));
-        lib->unload();
-        delete lib;
+    using Entry = const PdfModuleApi* (*)();
+    const auto entry = reinterpret_cast<Entry>(
+        loadProgramModule(QLatin1String(kFileName), kZrvPdfModuleSymbol, reason));
+    const PdfModuleApi* api = entry ? entry() : nullptr;
+    if (api && api->version != PdfModuleApi::kVersion) {
+        *reason = QStringLiteral("version %1, expected %2")
+                      .arg(api->version)
+                      .arg(PdfModuleApi::kVersion);
+        return nullptr;
     }
-    if (reason->isEmpty())
-        *reason = QStringLiteral("not found: ") + candidates().join(QStringLiteral(", "));
-    return nullptr;
+    return api;
 }
 
 } // namespace
@@ -87,10 +54,6 @@ const PdfModuleApi& pdfModule() {
     }
     g_api.store(api, std::memory_order_release);
     return *api;
-}
-
-bool pdfModuleLoaded() {
-    return g_api.load(std::memory_order_acquire) != nullptr;
 }
 
 } // namespace zrv

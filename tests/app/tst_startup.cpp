@@ -99,6 +99,21 @@ class TestStartup : public QObject {
         QVERIFY(InstanceGuard(other.path()).acquire());
     }
 
+    // The PDF, mail and keyring libraries are loaded when first used, never by
+    // a start: the sign-in window's first frame does not wait for them.
+    void startLoadsNoPdfMailOrKeyringLibrary() {
+        whenModal<frmLogin>([&](frmLogin* w) { signIn(w, kAdminPassword); });
+        QCOMPARE(start(), StartResult::Running);
+        QVERIFY(mdi && mdi->isVisible());
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        QVERIFY(loaded.contains("libQt6Widgets")); // the check reads what it should
+        for (const char* lib : {"zrv-pdf.so", "libqpdf", "libQt6Pdf", "libcurl",
+                                "zrv-keyring.so", "libqt6keychain"})
+            QVERIFY2(!loaded.contains(lib), lib);
+    }
+
     void lockEndsWithItsProgram() {
         QString path;
         {

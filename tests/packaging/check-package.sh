@@ -18,6 +18,7 @@ cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; fail "cpack"; }
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/zrv-tallmark \
          ./usr/lib/zrv-tallmark/zrv-pdf.so \
+         ./usr/lib/zrv-tallmark/zrv-keyring.so \
          ./usr/share/applications/zrv-tallmark.desktop \
          ./usr/share/icons/hicolor/scalable/apps/zrv-tallmark.svg \
          ./usr/share/metainfo/de.zrv.tallmark.metainfo.xml \
