@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTextStream>
-#include <fontconfig/fontconfig.h>
 #include <memory>
-#include <thread>
 
 #ifndef ZRV_VERSION
 #define ZRV_VERSION "0"
@@ -107,13 +105,15 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     const QList<CommandLineOption> table = optionTable();
     const zrv::CommandLine cl = zrv::parseCommandLine(args, table);
-    const QString usage = zrv::usageText(QStringLiteral("zrv-tallmark"), table);
+    const auto usage = [&table] {
+        return zrv::usageText(QStringLiteral("zrv-tallmark"), table);
+    };
     if (!cl.error.isEmpty()) {
-        QTextStream(stderr) << cl.error << "\n\n" << usage;
+        QTextStream(stderr) << cl.error << "\n\n" << usage();
         return zrv::ExitCode::Usage;
     }
     if (cl.help) {
-        QTextStream(stdout) << usage;
+        QTextStream(stdout) << usage();
         return zrv::ExitCode::Done;
     }
     if (cl.version) {
@@ -124,11 +124,6 @@ int main(int argc, char* argv[]) {
     // Commands need no display.
     if (cl.command && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The first window's first text waits for the system's font configuration;
-    // it is read on the second core while Qt sets itself up.
-    std::jthread fonts;
-    if (!cl.command && !qEnvironmentVariableIsSet("NOFC"))
-        fonts = std::jthread([] { FcInit(); });
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZRV Tallmark"));
     QCoreApplication::setApplicationName(QStringLiteral("ZRV Tallmark"));
@@ -140,7 +135,7 @@ int main(int argc, char* argv[]) {
         zrv::ProgramFolder::resolve(opt.programFolder, QCoreApplication::applicationDirPath());
     zrv::ProgramFolder::set(opt.programFolder);
     if (!opt.ziel.isEmpty() && !opt.datensicherung) {
-        QTextStream(stderr) << "--ziel gilt nur mit --datensicherung.\n\n" << usage;
+        QTextStream(stderr) << "--ziel gilt nur mit --datensicherung.\n\n" << usage();
         return zrv::ExitCode::Usage;
     }
     // The windows ask the keyring after the sign-in window's first frame.
