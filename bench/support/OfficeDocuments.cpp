@@ -134,21 +134,8 @@ QByteArray padding(quint64 seed) {
     return qCompress(b, 0).mid(4); // without Qt's length prefix: a zlib stream
 }
 
-
 QString artText(const IssuedRecord& r) {
     return r.credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung");
-}
-
-QString eRechnungsArt(einvoice::Format f) {
-    switch (f) {
-    case einvoice::Format::XRechnungCii:
-        return QStringLiteral("E-Rechnung-CII");
-    case einvoice::Format::XRechnungUbl:
-        return QStringLiteral("E-Rechnung-UBL");
-    case einvoice::Format::Zugferd:
-        break;
-    }
-    return QStringLiteral("ZUGFeRD-PDF");
 }
 
 // The moment a document was issued: its day, during office hours.

@@ -40,6 +40,8 @@ QByteArray pdfErzeugen(Database& db, int nr, int jahr, bool gutschrift) {
     return engine.pdf(true);
 }
 
+} // namespace
+
 QString eRechnungsArt(einvoice::Format f) {
     switch (f) {
     case einvoice::Format::XRechnungCii:
@@ -51,8 +53,6 @@ QString eRechnungsArt(einvoice::Format f) {
     }
     return QStringLiteral("ZUGFeRD-PDF");
 }
-
-} // namespace
 
 ERechnungsPlan eRechnungsPlan(Database& db, int nr, int jahr) {
     ERechnungsPlan plan;

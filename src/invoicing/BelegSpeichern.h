@@ -21,6 +21,9 @@ struct ERechnungsPlan {
 };
 ERechnungsPlan eRechnungsPlan(Database& db, int nr, int jahr);
 
+// The archive kind under which an e-invoice of the format is kept.
+QString eRechnungsArt(einvoice::Format f);
+
 // Why a step inside the issuing transaction stops: a German message and the items
 // the user must fix. Thrown out of the transaction, which then writes nothing.
 struct AusstellungAbbruch : std::runtime_error {
