@@ -280,8 +280,8 @@ InvoiceMailResult finishInvoiceMail(const InvoiceMailJob& job, const SmtpResult&
     }
     const InvoiceMailRequest& r = job.request;
     out.outcome = InvoiceMailResult::Outcome::Sent;
-    out.message =
-        QStringLiteral("Die Rechnung %1 wurde an %2 gesendet.").arg(r.values.nummer, r.to.trimmed());
+    out.message = QStringLiteral("Die %1 %2 wurde an %3 gesendet.")
+                      .arg(r.art, r.values.nummer, r.to.trimmed());
     try {
         record(r, job.subject, QStringLiteral("SMTP"), true, out);
     } catch (const DbError& e) {

@@ -70,7 +70,8 @@ struct InvoiceMailRequest {
     int adressenId = 0; // the issuing company
     int rechnungsJahr = 0;
     int rechnungsNr = 0;
-    QString to; // recipient address
+    QString art = QStringLiteral("Rechnung"); // or "Gutschrift", "Stornorechnung"
+    QString to;                               // recipient address
     MailPlaceholders values;
     QList<MailAttachment> attachments; // the issued documents, unchanged
     QString subject;                   // empty: from the company's template

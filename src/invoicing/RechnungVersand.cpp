@@ -139,6 +139,7 @@ RechnungsMail rechnungsMailVorbereiten(int nr, int jahr) {
         out.anfrage.adressenId = k.value(0, QStringLiteral("AdressenID")).toInt();
         out.anfrage.rechnungsJahr = jahr;
         out.anfrage.rechnungsNr = nr;
+        out.anfrage.art = art;
         out.anfrage.to = email;
         out.ok = true;
     } catch (const DbError& e) {

@@ -136,6 +136,8 @@ class TestMailversand : public QObject {
         const InvoiceMailResult r = sendInvoiceMail(request());
         QVERIFY2(r.outcome == InvoiceMailResult::Outcome::Sent,
                  qPrintable(r.message + "\n" + r.detail));
+        QCOMPARE(r.message,
+                 QStringLiteral("Die Rechnung 2026-17 wurde an kunde@example.org gesendet."));
 
         const QJsonObject m = received();
         QVERIFY(!m.isEmpty());
@@ -166,6 +168,12 @@ class TestMailversand : public QObject {
         QCOMPARE(rec.value(0, "Empfaenger").toString(), QStringLiteral("kunde@example.org"));
         QCOMPARE(rec.value(0, "RechnungsNr").toInt(), 17);
         QVERIFY(rec.value(0, "Dateien").toString().contains("Rechnung 2026-17.pdf"));
+
+        // A credit note is reported as what it is.
+        InvoiceMailRequest credit = request();
+        credit.art = QStringLiteral("Gutschrift");
+        QCOMPARE(sendInvoiceMail(credit).message,
+                 QStringLiteral("Die Gutschrift 2026-17 wurde an kunde@example.org gesendet."));
     }
 
     // No sending without a verified, encrypted and signed-in connection; nothing
