@@ -10,13 +10,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <memory>
 
 namespace zrv {
 
 namespace {
+// Invoices whose mail is on its way from this program: a second window (or a
+// second click in another one) must not send the same documents again.
+QSet<QPair<int, int>>& unterwegs() {
+    static QSet<QPair<int, int>> s;
+    return s;
+}
+
+bool wirdGesendet(QWidget* parent, int nr, int jahr) {
+    if (!unterwegs().contains({jahr, nr}))
+        return false;
+    msgInfo(QStringLiteral("Die %1 %2 wird gerade gesendet. Bitte warten Sie die Meldung über "
+                           "den Versand ab.")
+                .arg(belegArtText(nr, jahr), RechnungsReferenz::text(jahr, nr)),
+            kMsgTitle, parent);
+    return true;
+}
 
 // Whether the invoice is issued; where `anbieten`, the user may issue it now
 // through the issuing step.
@@ -132,6 +150,8 @@ void eRechnungSpeichernFenster(QWidget* parent, int nr, int jahr, bool ausstelle
 
 void perEmailSendenFenster(QWidget* parent, int nr, int jahr, bool ausstellenAnbieten,
                            const std::function<void(bool)>& beschaeftigt) {
+    if (wirdGesendet(parent, nr, jahr))
+        return;
     if (!ausgestellt(parent, nr, jahr, ausstellenAnbieten, QStringLiteral("Den E-Mail-Versand")))
         return;
     const RechnungsMail mail = rechnungsMailVorbereiten(nr, jahr);
@@ -153,6 +173,9 @@ void perEmailSendenFenster(QWidget* parent, int nr, int jahr, bool ausstellenAnb
     if (!askYesNo(frage, kMsgTitle, parent))
         return;
 
+    // The question may have waited while another window started the same mail.
+    if (wirdGesendet(parent, nr, jahr))
+        return;
     const InvoiceMailJob job = prepareInvoiceMail(mail.anfrage);
     if (!job.ready) { // refused, or handed to the mail program
         versandMelden(job.result, parent);
@@ -163,9 +186,11 @@ void perEmailSendenFenster(QWidget* parent, int nr, int jahr, bool ausstellenAnb
     auto gesendet = std::make_shared<SmtpResult>();
     QThread* t = QThread::create([job, gesendet] { *gesendet = deliverInvoiceMail(job); });
     const QPointer<QWidget> fenster(parent);
+    unterwegs().insert({jahr, nr});
     QObject::connect(t, &QThread::finished, QCoreApplication::instance(),
-                     [t, job, gesendet, fenster, beschaeftigt] {
+                     [t, job, gesendet, fenster, beschaeftigt, nr, jahr] {
                          t->deleteLater();
+                         unterwegs().remove({jahr, nr});
                          // Recorded even when the window was closed meanwhile.
                          const InvoiceMailResult r = finishInvoiceMail(job, *gesendet);
                          if (fenster && beschaeftigt)

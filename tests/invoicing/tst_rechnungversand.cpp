@@ -8,6 +8,7 @@
 #include "einvoice/MailSending.h"
 #include "invoicing/BelegSpeichern.h"
 #include "invoicing/RechnungAusstellen.h"
+#include "invoicing/RechnungVersandUi.h"
 #include "invoicing/frmRechnung.h"
 #include "invoicing/frmRechnungsberichtNachdruck.h"
 #include "masterdata/InvoiceTextTarget.h"
@@ -266,7 +267,12 @@ class TestRechnungVersand : public QObject {
         run("Per E-Mail senden…");
         QVERIFY(f->dialogs()->texts().first().contains("an einkauf@obrien.example senden?"));
         QVERIFY(!execute()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(f->dialogs()->entries.size() == 2, 60000);
+        // Another window cannot send it again while it is on its way.
+        perEmailSendenFenster(nullptr, 17, 2026, false, {});
+        QCOMPARE(f->dialogs()->texts().value(1),
+                 QString("Die Rechnung 2026-17 wird gerade gesendet. Bitte warten Sie die "
+                         "Meldung über den Versand ab."));
+        QTRY_VERIFY_WITH_TIMEOUT(f->dialogs()->entries.size() == 3, 60000);
         QVERIFY(execute()->isEnabled());
         QCOMPARE(f->dialogs()->last()->icon, QMessageBox::Information);
         QVERIFY2(f->dialogs()->last()->text.contains("gesendet"),
