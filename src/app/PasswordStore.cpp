@@ -5,8 +5,6 @@
 namespace zrv {
 
 namespace {
-const QString kNoKeyring = QStringLiteral(
-    "Kein Schlüsselbund des Desktops erreichbar: das Kennwort kann nicht gespeichert werden.");
 
 // The desktop's keyring, through the keyring module (zrv-keyring.so) loaded on
 // first use, so that a start does not load the keyring library and its D-Bus

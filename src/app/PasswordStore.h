@@ -8,6 +8,9 @@
 
 namespace zrv {
 
+inline const QString kNoKeyring = QStringLiteral(
+    "Kein Schlüsselbund des Desktops erreichbar: das Kennwort kann nicht gespeichert werden.");
+
 // Where "Kennwort speichern" keeps a user's password: the desktop's keyring,
 // never the settings file. Without a keyring nothing is remembered.
 class PasswordStore {

@@ -27,11 +27,16 @@ inline void* open(const char* soname) {
     std::abort();
 }
 
+// The function `name` of the library, or null.
+template <typename F> F lookup(void* handle, const char* name) {
+    return reinterpret_cast<F>(handle ? dlsym(handle, name) : nullptr);
+}
+
 template <typename F> F resolve(void* handle, const char* soname, const char* name) {
-    void* f = handle ? dlsym(handle, name) : nullptr;
+    const F f = lookup<F>(handle, name);
     if (!f)
         missing(soname, name);
-    return reinterpret_cast<F>(f);
+    return f;
 }
 
 } // namespace zrv::loaded

@@ -1,64 +1,61 @@
 #include "MailSmtp.h"
 
-#include <QLibrary>
+#include "data/LoadedLibrary.h"
+
 #include <QUrl>
 #include <curl/curl.h>
 
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 namespace zrv {
 
 namespace {
 
 // libcurl and its TLS, Kerberos and LDAP tail are loaded when the first mail goes
-// out, not at every start of the program.
+// out, not at every start of the program (see data/LoadedLibrary.h).
 struct CurlLibrary {
-    CURLcode (*global_init)(long);
-    CURL* (*easy_init)();
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
-    CURLcode (*easy_perform)(CURL*);
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
-    void (*easy_cleanup)(CURL*);
-    const char* (*easy_strerror)(CURLcode);
-    curl_slist* (*slist_append)(curl_slist*, const char*);
-    void (*slist_free_all)(curl_slist*);
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_perform) easy_perform;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_slist_append) slist_append;
+    decltype(&::curl_slist_free_all) slist_free_all;
 };
 
 const CurlLibrary* loadCurl(QString* detail) {
     static std::mutex mutex;
-    static const CurlLibrary* loaded = nullptr;
+    static const CurlLibrary* ready = nullptr;
     std::lock_guard lock(mutex);
-    if (loaded)
-        return loaded;
-    // By its soname from the system's library folders, as a linked library would be.
-    auto* lib = new QLibrary(QStringLiteral(ZRV_CURL_SONAME));
-    auto sym = [&](const char* name) {
-        QFunctionPointer f = lib->resolve(name);
-        if (!f && detail->isEmpty())
-            *detail = lib->errorString();
-        return f;
+    if (ready)
+        return ready;
+    void* handle = loaded::open(ZRV_CURL_SONAME);
+    CurlLibrary api{};
+    bool complete = handle != nullptr;
+    auto get = [&](auto& field, const char* name) {
+        field = loaded::lookup<std::remove_reference_t<decltype(field)>>(handle, name);
+        complete = complete && field;
     };
-    auto* api = new CurlLibrary;
-    api->global_init = reinterpret_cast<decltype(api->global_init)>(sym("curl_global_init"));
-    api->easy_init = reinterpret_cast<decltype(api->easy_init)>(sym("curl_easy_init"));
-    api->easy_setopt = reinterpret_cast<decltype(api->easy_setopt)>(sym("curl_easy_setopt"));
-    api->easy_perform = reinterpret_cast<decltype(api->easy_perform)>(sym("curl_easy_perform"));
-    api->easy_getinfo = reinterpret_cast<decltype(api->easy_getinfo)>(sym("curl_easy_getinfo"));
-    api->easy_cleanup = reinterpret_cast<decltype(api->easy_cleanup)>(sym("curl_easy_cleanup"));
-    api->easy_strerror = reinterpret_cast<decltype(api->easy_strerror)>(sym("curl_easy_strerror"));
-    api->slist_append = reinterpret_cast<decltype(api->slist_append)>(sym("curl_slist_append"));
-    api->slist_free_all =
-        reinterpret_cast<decltype(api->slist_free_all)>(sym("curl_slist_free_all"));
-    if (!detail->isEmpty()) {
-        delete api;
-        lib->unload();
-        delete lib;
+    get(api.global_init, "curl_global_init");
+    get(api.easy_init, "curl_easy_init");
+    get(api.easy_setopt, "curl_easy_setopt");
+    get(api.easy_perform, "curl_easy_perform");
+    get(api.easy_getinfo, "curl_easy_getinfo");
+    get(api.easy_cleanup, "curl_easy_cleanup");
+    get(api.easy_strerror, "curl_easy_strerror");
+    get(api.slist_append, "curl_slist_append");
+    get(api.slist_free_all, "curl_slist_free_all");
+    if (!complete) {
+        *detail = QStringLiteral(ZRV_CURL_SONAME " not loaded or incomplete");
         return nullptr;
     }
-    api->global_init(CURL_GLOBAL_DEFAULT);
-    loaded = api;
-    return loaded;
+    api.global_init(CURL_GLOBAL_DEFAULT);
+    ready = new CurlLibrary(api);
+    return ready;
 }
 
 struct Upload {

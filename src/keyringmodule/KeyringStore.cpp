@@ -9,8 +9,6 @@
 namespace zrv {
 
 namespace {
-const QString kNoKeyring = QStringLiteral(
-    "Kein Schlüsselbund des Desktops erreichbar: das Kennwort kann nicht gespeichert werden.");
 const QString kService = QStringLiteral("ZRV Tallmark");
 
 QString keyFor(const QString& user) {
